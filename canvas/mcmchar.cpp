@@ -1,0 +1,182 @@
+#include "mcmchar.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include <cstring>
+
+McmChar::McmChar()
+    : QObject(nullptr), QGraphicsItem(nullptr),
+      colorTable{QColor(0, 0, 0), QColor(127, 127, 127), QColor(255, 255, 255),
+                 QColor(127, 127, 127)}
+{
+    std::memset(pixelData, 0x55, sizeof pixelData);
+    std::memset(backupData, 0x55, sizeof backupData);
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
+    setAcceptHoverEvents(true);
+}
+
+void McmChar::setPixel(int x, int y, unsigned char v)
+{
+    if (x < 0 || x >= Width || y < 0 || y >= Height)
+        return;
+    const int shift = 6 - (x % 4) * 2;
+    unsigned char &b = pixelData[y * 3 + x / 4];
+    b = static_cast<unsigned char>((b & ~(3 << shift)) | ((v & 3) << shift));
+}
+
+unsigned char McmChar::pixel(int x, int y) const
+{
+    if (x < 0 || x >= Width || y < 0 || y >= Height)
+        return 255;
+    const int shift = 6 - (x % 4) * 2;
+    return (pixelData[y * 3 + x / 4] >> shift) & 3;
+}
+
+void McmChar::setData(const QByteArray &digits)
+{
+    for (int k = 0; k < ByteCount; ++k) {
+        // A group that is missing or not binary reads as 0.
+        const QByteArray group = digits.mid(k * 8, 8);
+        bool ok = false;
+        const int v = group.toInt(&ok, 2);
+        pixelData[k] = ok ? static_cast<unsigned char>(v & 0xFF) : 0;
+    }
+}
+
+void McmChar::updatePos()
+{
+    setPos((cellIndex % 16) * Width, (cellIndex / 16) * Height);
+}
+
+void McmChar::backup()
+{
+    std::memcpy(backupData, pixelData, sizeof pixelData);
+    backedUp = true;
+}
+
+void McmChar::reset()
+{
+    if (backedUp)
+        std::memcpy(pixelData, backupData, sizeof pixelData);
+}
+
+void McmChar::clear(char v)
+{
+    std::memset(pixelData, (v & 3) * 85, sizeof pixelData);
+}
+
+void McmChar::reverseColor()
+{
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            setPixel(x, y, static_cast<unsigned char>((2 - pixel(x, y)) & 3));
+}
+
+void McmChar::addEdge()
+{
+    outline(1, 0);
+}
+
+void McmChar::removeEdge()
+{
+    outline(0, 1);
+}
+
+// Around every white pixel, neighbours of value `from` become `to`; at the
+// cell border the change is asked of the neighbouring cell through the scene.
+void McmChar::outline(unsigned char from, unsigned char to)
+{
+    const char request = static_cast<char>(to);
+    auto touch = [&](int x, int y) {
+        if (pixel(x, y) == from)
+            setPixel(x, y, to);
+    };
+    for (int x = 0; x < Width; ++x) {
+        for (int y = 0; y < Height; ++y) {
+            if (pixel(x, y) != 2)
+                continue;
+            if (x > 0)
+                touch(x - 1, y);
+            else if (cellIndex % 16 != 0)
+                emit requestChangeColor(cellIndex - 1, Width - 1, y, request);
+            if (x < Width - 1)
+                touch(x + 1, y);
+            else if (cellIndex % 16 != 15)
+                emit requestChangeColor(cellIndex + 1, 0, y, request);
+            if (y > 0)
+                touch(x, y - 1);
+            else
+                emit requestChangeColor(cellIndex - 16, x, Height - 1, request);
+            if (y < Height - 1)
+                touch(x, y + 1);
+            else
+                emit requestChangeColor(cellIndex + 16, x, 0, request);
+        }
+    }
+}
+
+QRectF McmChar::boundingRect() const
+{
+    return QRectF(0, 0, Width, Height);
+}
+
+void McmChar::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
+{
+    painter->save();
+    const int alpha = hovered ? 255 : 230;
+    for (QColor &c : colorTable)
+        c.setAlpha(alpha);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            painter->fillRect(QRectF(x, y, 1, 1), colorTable.at(pixel(x, y)));
+    painter->restore();
+    setZValue(option->state & QStyle::State_Selected ? 1 : 0);
+}
+
+void McmChar::hoverEnterEvent(QGraphicsSceneHoverEvent *)
+{
+    hovered = true;
+    update();
+}
+
+void McmChar::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
+{
+    hovered = false;
+    update();
+}
+
+void McmChar::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsItem::mousePressEvent(event);
+    update();
+}
+
+void McmChar::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsItem::mouseMoveEvent(event);
+}
+
+void McmChar::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsItem::mouseReleaseEvent(event);
+    update();
+}
+
+QVariant McmChar::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemPositionChange && scene()) {
+        QRectF r = scene()->sceneRect();
+        r.setWidth(r.width() - Width);
+        r.setHeight(r.height() - Height);
+        QPointF p = value.toPointF();
+        if (!r.contains(p)) {
+            p.setX(qMin(qMax(p.x(), r.left()), r.left() + r.width()));
+            p.setY(qMin(qMax(p.y(), r.top()), r.top() + r.height()));
+            return p;
+        }
+        return value;
+    }
+    return QGraphicsItem::itemChange(change, value);
+}

@@ -1,0 +1,120 @@
+#include "charset.h"
+#include "mcmchar.h"
+
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+// Snapshots are made and applied by character id, exactly as the main window does.
+class tst_CharSet : public QObject
+{
+    Q_OBJECT
+
+private:
+    static CharSet snapshot(const std::vector<std::unique_ptr<McmChar>> &cells)
+    {
+        CharSet set;
+        for (const auto &c : cells)
+            for (int i = 0; i < McmChar::ByteCount; ++i)
+                set.setByte(c->id(), i, c->byte(i));
+        return set;
+    }
+    static void apply(const std::vector<std::unique_ptr<McmChar>> &cells, const CharSet &set)
+    {
+        for (const auto &c : cells)
+            for (int i = 0; i < McmChar::ByteCount; ++i)
+                c->setByte(i, set.byte(c->id(), i));
+    }
+    static std::vector<std::unique_ptr<McmChar>> makeCells()
+    {
+        std::vector<std::unique_ptr<McmChar>> cells;
+        for (int l = 0; l < 512; ++l) {
+            auto c = std::make_unique<McmChar>();
+            c->setPageIndex(l / 256);
+            c->setIndex(l % 256);
+            c->updatePos();
+            c->clear(static_cast<char>(l % 3));
+            c->setByte(0, static_cast<unsigned char>(l & 0xFF));
+            cells.push_back(std::move(c));
+        }
+        return cells;
+    }
+
+private slots:
+    void addressing()
+    {
+        CharSet s;
+        for (int id = 0; id < 512; ++id)
+            for (int i = 0; i < 54; ++i)
+                s.setByte(id, i, static_cast<unsigned char>(id * 7 + i));
+        QCOMPARE(s.byte(0, 0), 0);
+        QCOMPARE(s.byte(511, 53), static_cast<unsigned char>(511 * 7 + 53));
+        QCOMPARE(s.byte(256, 1), static_cast<unsigned char>(256 * 7 + 1));
+        CharSet copy = s;
+        QVERIFY(copy == s);
+        copy.setByte(300, 10, static_cast<unsigned char>(copy.byte(300, 10) ^ 1));
+        QVERIFY(copy != s);
+        QVERIFY(!(copy == s));
+    }
+
+    void equalityFollowsEveryPixel_data()
+    {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("page 0, first pixel") << 0 << 0 << 0;
+        QTest::newRow("page 0, middle") << 100 << 5 << 9;
+        QTest::newRow("page 1, last pixel") << 511 << 11 << 17;
+        QTest::newRow("page 1, first cell") << 256 << 3 << 0;
+    }
+    void equalityFollowsEveryPixel()
+    {
+        QFETCH(int, cell);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        auto cells = makeCells();
+        const CharSet before = snapshot(cells);
+        QVERIFY(snapshot(cells) == before);
+        McmChar *c = cells[cell].get();
+        c->setPixel(x, y, static_cast<unsigned char>((c->pixel(x, y) + 1) & 3));
+        QVERIFY(snapshot(cells) != before);
+    }
+
+    // A snapshot taken before two cells exchanged places puts the page's
+    // contents back while the cell objects stay where the move put them.
+    void snapshotAfterExchangeRestoresPositions()
+    {
+        auto cells = makeCells();
+        McmChar *first = cells[0].get();
+        McmChar *second = cells[1].get();
+        first->clear(2);
+        second->clear(0);
+        const CharSet before = snapshot(cells);
+        first->setIndex(1);
+        second->setIndex(0);
+        first->clear(1);
+        apply(cells, before);
+        QCOMPARE(second->index(), 0);
+        QCOMPARE(second->byte(0), 0xAA); // position 0 shows the first character again
+        QCOMPARE(first->byte(0), 0x00);
+        QVERIFY(snapshot(cells) == before);
+    }
+
+    void applyKeepsRestorePoints()
+    {
+        auto cells = makeCells();
+        for (auto &c : cells)
+            c->backup();
+        const unsigned char loaded = cells[300]->byte(5);
+        CharSet other = snapshot(cells);
+        other.setByte(300, 5, static_cast<unsigned char>(loaded ^ 0xFF));
+        apply(cells, other); // also rewrites the page that is not shown
+        QCOMPARE(cells[300]->byte(5), static_cast<unsigned char>(loaded ^ 0xFF));
+        cells[300]->reset();
+        QCOMPARE(cells[300]->byte(5), loaded);
+    }
+};
+
+QTEST_MAIN(tst_CharSet)
+#include "tst_charset.moc"
