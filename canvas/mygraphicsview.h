@@ -1,0 +1,56 @@
+#ifndef MYGRAPHICSVIEW_H
+#define MYGRAPHICSVIEW_H
+
+#include <QColor>
+#include <QGraphicsView>
+#include <QList>
+#include <QPoint>
+
+class McmChar;
+
+// The zoomed detail editor: shows one cell of the scene and draws on it
+// with pen, line, rectangle, ellipse and rounded rectangle.
+class MyGraphicsView : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    explicit MyGraphicsView(QWidget *parent = nullptr);
+    ~MyGraphicsView() override;
+
+    McmChar *currentChar() const { return editedChar; }
+
+signals:
+    void charsetChangging();
+    void scaleChange(bool forward);
+
+public slots:
+    void setFill(bool b);
+    void setGrid(bool b);
+    void setDrawTool(int id);
+    void setDrawWidth(int v);
+    void setDrawColor(int v);
+    void setRoundCorner(int v);
+    void centerOn(QGraphicsItem *item);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    QList<QColor> colorTable;
+    bool grid = true;
+    bool drawing = false;
+    bool fill = false;
+    int tool = 0;
+    QList<QPoint> points;
+    signed char drawColor = 0;
+    int drawWidth = 1;
+    int roundCorner = 2;
+    McmChar *editedChar = nullptr;
+};
+
+#endif // MYGRAPHICSVIEW_H

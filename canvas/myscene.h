@@ -1,0 +1,127 @@
+#ifndef MYSCENE_H
+#define MYSCENE_H
+
+#include <QColor>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QPointF>
+#include <QSizeF>
+#include <QStack>
+#include <QString>
+
+class QGraphicsView;
+class QPainter;
+class QPainterPath;
+class QRubberBand;
+
+// One step of the picture placement history: the picture with its size and place.
+struct PictureState
+{
+    QImage image;
+    QSizeF size;
+    QPointF pos;
+};
+
+// The page scene: holds the 256 cells of the page shown, runs selection,
+// insertion and exchange moves, and the picture and text placement modes.
+class MyScene : public QGraphicsScene
+{
+    Q_OBJECT
+
+public:
+    MyScene();
+    ~MyScene() override;
+
+    void setView(QGraphicsView *view);
+
+signals:
+    void editImage(bool on_off, QPoint pt);
+    void eyedroppedColor(QColor color);
+    void redoEnabled(bool enabled);
+    void undoEnabled(bool enabled);
+    void charsetChangging();
+    void populateScene(QString path);
+    void showMcmcharId(int index);
+
+public slots:
+    void eyedropperSwitch(bool on_off, int id);
+    void eyedropperColorRange(int range);
+    void reverseColor();
+    void keepRadio(bool keep);
+    void redoImage();
+    void undoImage();
+    void eraserTool(bool on_off, int colorId, int width);
+    void saveImage(bool save);
+    void previewMode(bool on);
+    void addEditImage(QPixmap pixmap, QPointF pos);
+    void changeItemColor(int id, int x, int y, char v);
+    void addInputText();
+    void inputTextChanged(QString text);
+    void fromZero(bool on);
+    void saveInputText(bool save);
+    void updateInputText();
+
+protected:
+    void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    // Picture placement (myscene_picture.cpp).
+    QPointF mapToImage(QPointF rel) const;
+    void pushImageUndo();
+    void drawPictureLayer(QPainter *painter);
+
+    // Text placement (myscene_text.cpp): previews into painter/path, or
+    // writes into the cells when both are null.
+    void renderInputText(QPainter *painter = nullptr, QPainterPath *path = nullptr);
+
+    bool pressed = false;
+    bool moved = false;
+    bool swapMode = false;
+    bool swapValid = false;
+    QPointF pressOffset;
+    int dropTarget = -1;
+    int pressIndex = -1;
+    QRubberBand *rubberBand = nullptr;
+    QPointF rubberOrigin;
+    QGraphicsView *view = nullptr;
+    bool resizingPicture = false;
+    bool pictureMode = false;
+    bool movingPicture = false;
+    QSizeF committedSize{-1, -1};
+    QSizeF pictureSize{-1, -1};
+    QPointF committedPos;
+    QPointF picturePos;
+    QPointF pictureDragOffset;
+    QImage *picture = nullptr;
+    QSizeF ratioSize{-1, -1};
+    bool keepRatio = false;
+    bool eyedropperOn = false;
+    int colourRange = 10;
+    bool eraserOn = false;
+    bool erasing = false;
+    QList<QPointF> eraserPath;
+    int eraserColorId = 0;
+    int eraserWidth = 2;
+    int eyedropperColorId = 0;
+    QList<QColor> colorTable;
+    bool tickPressed = false;
+    bool crossPressed = false;
+    bool previewOn = false;
+    int hoverIndex = -1;
+    bool textMode = false;
+    bool textFromZero = false; // the slot fromZero(bool) sets it
+    QString inputText;
+    QStack<PictureState> pictureRedo;
+    QStack<PictureState> pictureUndo;
+};
+
+#endif // MYSCENE_H
