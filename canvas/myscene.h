@@ -74,14 +74,20 @@ protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
-    // Picture placement (myscene_picture.cpp).
+    // Picture placement (myscene_picture.cpp). The ordinary mouse handlers
+    // hand over to these first; true means the event ends there.
+    bool picturePress(QGraphicsSceneMouseEvent *event);
+    bool pictureMove(QGraphicsSceneMouseEvent *event);
+    void pictureReleaseHandles(QGraphicsSceneMouseEvent *event);
+    void pictureReleaseCommit(QGraphicsSceneMouseEvent *event);
+    void drawPictureLayer(QPainter *painter);
     QPointF mapToImage(QPointF rel) const;
     void pushImageUndo();
-    void drawPictureLayer(QPainter *painter);
 
     // Text placement (myscene_text.cpp): previews into painter/path, or
     // writes into the cells when both are null.
     void renderInputText(QPainter *painter = nullptr, QPainterPath *path = nullptr);
+    void drawTextLayer(QPainter *painter);
 
     bool pressed = false;
     bool moved = false;

@@ -16,3 +16,7 @@ void MyScene::addEditImage(QPixmap, QPointF) {}
 QPointF MyScene::mapToImage(QPointF rel) const { return rel; }
 void MyScene::pushImageUndo() {}
 void MyScene::drawPictureLayer(QPainter *) {}
+bool MyScene::picturePress(QGraphicsSceneMouseEvent *) { return false; }
+bool MyScene::pictureMove(QGraphicsSceneMouseEvent *) { return false; }
+void MyScene::pictureReleaseHandles(QGraphicsSceneMouseEvent *) {}
+void MyScene::pictureReleaseCommit(QGraphicsSceneMouseEvent *) {}

@@ -9,3 +9,4 @@ void MyScene::fromZero(bool) {}
 void MyScene::saveInputText(bool) {}
 void MyScene::updateInputText() {}
 void MyScene::renderInputText(QPainter *, QPainterPath *) {}
+void MyScene::drawTextLayer(QPainter *) {}
