@@ -1,10 +1,13 @@
+#include "mainwindow.h"
+#include "startup.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
+    Startup::prepareApplication(app);
+    MainWindow window;
     window.show();
     return app.exec();
 }

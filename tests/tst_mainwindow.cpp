@@ -1,0 +1,317 @@
+#include "mainwindow.h"
+#include "mcmchar.h"
+#include "mygraphicsview.h"
+#include "startup.h"
+
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+QStringList *capturedDebug = nullptr;
+
+void captureDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
+{
+    if (capturedDebug && type == QtDebugMsg)
+        capturedDebug->append(msg);
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir settingsDir;
+
+    static QGraphicsView *setView(MainWindow *w)
+    {
+        return w->findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
+    }
+    static MyGraphicsView *detailView(MainWindow *w)
+    {
+        return w->findChild<MyGraphicsView *>(QStringLiteral("graphicsViewDetail"));
+    }
+    static QGraphicsScene *scene(MainWindow *w) { return setView(w)->scene(); }
+    // The cell shown at a position of the current page.
+    static McmChar *cellAt(MainWindow *w, int index)
+    {
+        const QList<QGraphicsItem *> items = scene(w)->items();
+        for (QGraphicsItem *item : items) {
+            auto *cell = static_cast<McmChar *>(item);
+            if (cell->index() == index)
+                return cell;
+        }
+        return nullptr;
+    }
+    static void showPage(MainWindow *w, int page)
+    {
+        QVERIFY(QMetaObject::invokeMethod(w, "jumpToPage", Q_ARG(int, page)));
+    }
+    static CharSet snapshot(MainWindow *w)
+    {
+        CharSet cs;
+        QMetaObject::invokeMethod(w, "charset", Q_RETURN_ARG(CharSet, cs));
+        return cs;
+    }
+    static void clearSettings()
+    {
+        QSettings(QStringLiteral("Velquor"), QStringLiteral("Fontwright")).clear();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(settingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        Startup::prepareApplication(*qApp);
+    }
+
+    void init() { clearSettings(); }
+
+    void startState()
+    {
+        MainWindow w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("ZR5310字库编辑工具"));
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("lineEditMcmPath"))->text(), QString());
+        QVERIFY(!w.isModified());
+
+        QCOMPARE(scene(&w)->items().size(), 256);
+        const QList<QGraphicsItem *> selected = scene(&w)->selectedItems();
+        QCOMPARE(selected.size(), 1);
+        auto *first = static_cast<McmChar *>(selected.first());
+        QCOMPARE(first->id(), 0);
+        QCOMPARE(detailView(&w)->currentChar(), first);
+        QCOMPARE(detailView(&w)->transform(), QTransform::fromScale(15, 15));
+        QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("spinBoxDetailScale"))->value(), 15);
+
+        QCOMPARE(setView(&w)->transform(), QTransform::fromScale(2, 2));
+        QCOMPARE(setView(&w)->geometry(), QRect(0, 0, 400, 592));
+        auto *originSize = w.findChild<QPushButton *>(QStringLiteral("pushButtonOriginSize"));
+        QVERIFY(originSize->isChecked());
+        QCOMPARE(originSize->text(), QStringLiteral("2倍"));
+        QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("pushButtonPage"))->text(),
+                 QStringLiteral("Page1"));
+
+        QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("pushButtonUndo"))->isEnabled());
+        QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("pushButtonRedo"))->isEnabled());
+        QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("pushButtonResetChar"))->isEnabled());
+        QCOMPARE(w.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->currentIndex(), 0);
+        QVERIFY(w.findChild<QPushButton *>(QStringLiteral("pushButtonSaveCharset"))->menu());
+
+        // All 512 cells exist in their initial state, so both pages start alike.
+        const CharSet cs = snapshot(&w);
+        for (int i = 0; i < McmChar::ByteCount; ++i)
+            QCOMPARE(cs.byte(511, i), first->byte(i));
+    }
+
+    void storedPathIsShown()
+    {
+        const QString path = settingsDir.filePath(QStringLiteral("missing/font.mcm"));
+        QSettings(QStringLiteral("Velquor"), QStringLiteral("Fontwright"))
+                .setValue(QStringLiteral("McmFilePath"), path);
+        MainWindow w;
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("lineEditMcmPath"))->text(), path);
+        QVERIFY(!w.isModified());
+    }
+
+    void toolPanelStartsAtDetailDefaults()
+    {
+        MainWindow w;
+        QVERIFY(w.findChild<QPushButton *>(QStringLiteral("pushButtonPen"))->isChecked());
+        QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("spinBoxDrawWidth"))->value(), 1);
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("comboBoxDrawColor"))->currentIndex(), 0);
+        auto *corner = w.findChild<QSpinBox *>(QStringLiteral("spinBoxRoundCorner"));
+        QCOMPARE(corner->value(), 2);
+        QVERIFY(!corner->isEnabled());
+        QVERIFY(!w.findChild<QCheckBox *>(QStringLiteral("checkBoxIsFill"))->isChecked());
+        QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("checkBoxDetailGrid"))->isChecked());
+    }
+
+    void colourSwatches()
+    {
+        MainWindow w;
+        auto *combo = w.findChild<QComboBox *>(QStringLiteral("comboBoxDrawColor"));
+        QCOMPARE(combo->count(), 3);
+        const QStringList names{QStringLiteral("黑色"), QStringLiteral("灰色"),
+                                QStringLiteral("白色")};
+        const QList<QRgb> fills{qRgb(0, 0, 0), qRgb(127, 127, 127), qRgb(255, 255, 255)};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(combo->itemText(i), names.at(i));
+            const QImage swatch = combo->itemIcon(i).pixmap(12, 12).toImage();
+            QCOMPARE(swatch.size(), QSize(12, 12));
+            for (int y = 0; y < 12; ++y) {
+                for (int x = 0; x < 12; ++x) {
+                    const bool border = x == 0 || y == 0 || x == 11 || y == 11;
+                    QCOMPARE(swatch.pixel(x, y), border ? qRgb(0, 0, 0) : fills.at(i));
+                }
+            }
+        }
+    }
+
+    void detailFollowsSelection_data()
+    {
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("17 then 5") << QList<int>{17, 5};
+        QTest::newRow("5 then 17") << QList<int>{5, 17};
+        QTest::newRow("200, 5, 17") << QList<int>{200, 5, 17};
+    }
+    void detailFollowsSelection()
+    {
+        QFETCH(QList<int>, order);
+        MainWindow w;
+        scene(&w)->clearSelection();
+        QCOMPARE(detailView(&w)->currentChar(), cellAt(&w, 0));
+        for (int index : order)
+            cellAt(&w, index)->setSelected(true);
+        QCOMPARE(detailView(&w)->currentChar(), cellAt(&w, 5));
+        scene(&w)->clearSelection();
+        QCOMPARE(detailView(&w)->currentChar(), cellAt(&w, 5));
+    }
+
+    void pageWithoutSelectionShowsFirstCreatedCell()
+    {
+        MainWindow w;
+        showPage(&w, 1);
+        McmChar *firstCreated = cellAt(&w, 0);
+        QCOMPARE(firstCreated->id(), 256);
+        QCOMPARE(detailView(&w)->currentChar(), firstCreated);
+
+        // Move the first-created cell elsewhere on its page.
+        McmChar *other = cellAt(&w, 7);
+        firstCreated->setIndex(7);
+        firstCreated->updatePos();
+        other->setIndex(0);
+        other->updatePos();
+
+        showPage(&w, 0);
+        QCOMPARE(detailView(&w)->currentChar()->id(), 0);
+        showPage(&w, 1);
+        QCOMPARE(scene(&w)->items().size(), 256);
+        QCOMPARE(detailView(&w)->currentChar(), firstCreated);
+        QCOMPARE(firstCreated->index(), 7);
+    }
+
+    void pageWithSelectionShowsSmallestSelected()
+    {
+        MainWindow w;
+        showPage(&w, 1);
+        cellAt(&w, 9)->setSelected(true);
+        cellAt(&w, 3)->setSelected(true);
+        cellAt(&w, 40)->setSelected(true);
+        McmChar *three = cellAt(&w, 3);
+
+        showPage(&w, 0);
+        QCOMPARE(detailView(&w)->currentChar()->id(), 0);
+        QCOMPARE(scene(&w)->selectedItems().size(), 1);
+
+        showPage(&w, 1);
+        QCOMPARE(detailView(&w)->currentChar(), three);
+        // The page's cells kept their selection while it was not shown.
+        QCOMPARE(scene(&w)->selectedItems().size(), 3);
+    }
+
+    void roundCornerFollowsTool_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("rounded rectangle") << QStringList{"pushButtonRoundRect"} << true;
+        QTest::newRow("rounded then pen") << QStringList{"pushButtonRoundRect", "pushButtonPen"}
+                                          << false;
+        QTest::newRow("rounded then ellipse")
+                << QStringList{"pushButtonRoundRect", "pushButtonEllipse"} << false;
+        QTest::newRow("rounded twice")
+                << QStringList{"pushButtonRoundRect", "pushButtonRoundRect"} << true;
+        QTest::newRow("line") << QStringList{"pushButtonLine"} << false;
+    }
+    void roundCornerFollowsTool()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(bool, enabled);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const QString &name : std::as_const(clicks)) {
+            auto *button = w.findChild<QPushButton *>(name);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(button->isChecked());
+        }
+        QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("spinBoxRoundCorner"))->isEnabled(),
+                 enabled);
+    }
+
+    void snapshotCoversBothPagesByCharacterId()
+    {
+        MainWindow w;
+        const CharSet before = snapshot(&w);
+        QCOMPARE(snapshot(&w), before);
+
+        McmChar *onPage0 = cellAt(&w, 1);
+        onPage0->clear(2);
+        showPage(&w, 1);
+        McmChar *a = cellAt(&w, 0);
+        McmChar *b = cellAt(&w, 1);
+        b->clear(0);
+        const CharSet edited = snapshot(&w);
+        QVERIFY(edited != before);
+
+        // Exchange the two cells' places, then go back: position 1 shows the
+        // black character again, now held by the other cell object.
+        a->setIndex(1);
+        b->setIndex(0);
+        QVERIFY(QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(CharSet, edited)));
+        QCOMPARE(a->byte(0), 0);
+        QCOMPARE(b->byte(0), edited.byte(256, 0));
+        QVERIFY(QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(CharSet, before)));
+        QCOMPARE(snapshot(&w), before);
+        QCOMPARE(onPage0->byte(0), before.byte(1, 0));
+    }
+
+    void destroyingWithSelectionLeavesTheFormAlone()
+    {
+        QStringList lines;
+        capturedDebug = &lines;
+        const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+        {
+            auto w = std::make_unique<MainWindow>();
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            showPage(w.get(), 1);
+            cellAt(w.get(), 30)->setSelected(true);
+            showPage(w.get(), 0);
+            for (int index : {4, 9, 100})
+                cellAt(w.get(), index)->setSelected(true);
+            lines.clear();
+            w.reset();
+        }
+        qInstallMessageHandler(previous);
+        capturedDebug = nullptr;
+        QVERIFY2(lines.filter(QStringLiteral("CENTERITEM")).isEmpty(), qPrintable(lines.join('\n')));
+    }
+
+    void cjkFontsAreMapped()
+    {
+        for (const QString &family : {QStringLiteral("宋体"), QStringLiteral("微软雅黑")}) {
+            const QString shown = QFontInfo(QFont(family)).family();
+            QVERIFY2(shown.startsWith(QStringLiteral("WenQuanYi")), qPrintable(shown));
+        }
+    }
+};
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

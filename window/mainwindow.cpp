@@ -1,0 +1,177 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "mcmchar.h"
+#include "startup.h"
+#include "windowframe.h"
+
+#include <QBrush>
+#include <QDebug>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSettings>
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+    WindowFrame::makeFrameless(this);
+
+    setWindowTitle(QStringLiteral("ZR5310字库编辑工具"));
+    ui->labelTitle->setText(QStringLiteral("ZR5310字库编辑工具 - Velquor有限公司 2016-08-12"));
+
+    statusRight = new QLabel;
+    ui->statusBar->addPermanentWidget(statusRight, 0);
+
+    dragging = false;
+    saveAs256 = false;
+
+    scene.setSceneRect(0, 0, 192, 288);
+    scene.setView(ui->graphicsView);
+
+    currentPage = 0;
+
+    for (int l = 0; l < 512; ++l) {
+        auto *cell = new McmChar;
+        cell->setPageIndex(l / 256);
+        cell->setIndex(l % 256);
+        cell->updatePos();
+        chars.append(cell);
+        connect(cell, &McmChar::requestChangeColor, &scene, &MyScene::changeItemColor);
+    }
+    chars.at(currentPage * 256)->setSelected(true);
+
+    ui->graphicsView->setGeometry(0, 0, 200, 296);
+    ui->graphicsView->setBackgroundBrush(QBrush(QPixmap(QStringLiteral(":/rcs/velquorWaterMark.png"))));
+    ui->graphicsView->setAcceptDrops(true);
+    ui->graphicsView->setScene(&scene);
+    ui->graphicsViewDetail->setScene(&scene);
+    ui->graphicsViewDetail->centerOn(chars.first());
+    jumpToPage(currentPage);
+
+    const QList<QColor> swatchColors{QColor(0, 0, 0), QColor(127, 127, 127), QColor(255, 255, 255)};
+    for (int i = 0; i < swatchColors.size(); ++i) {
+        QPixmap swatch(12, 12);
+        QPainter painter(&swatch);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.setBrush(swatchColors.at(i));
+        painter.drawRect(0, 0, 11, 11);
+        painter.end();
+        ui->comboBoxDrawColor->setItemIcon(i, QIcon(swatch));
+    }
+
+    toolGroup.addButton(ui->pushButtonPen, 0);
+    toolGroup.addButton(ui->pushButtonLine, 1);
+    toolGroup.addButton(ui->pushButtonRect, 2);
+    toolGroup.addButton(ui->pushButtonEllipse, 3);
+    toolGroup.addButton(ui->pushButtonRoundRect, 4);
+
+    MyGraphicsView *detail = ui->graphicsViewDetail;
+    connect(&toolGroup, &QButtonGroup::idClicked, this, &MainWindow::drawBtnClicked);
+    connect(&toolGroup, &QButtonGroup::idClicked, detail, &MyGraphicsView::setDrawTool);
+    connect(&scene, &QGraphicsScene::selectionChanged, this, &MainWindow::updateDetailPos);
+    connect(&scene, &MyScene::populateScene, this, qOverload<QString>(&MainWindow::populateScene));
+    connect(ui->checkBoxDetailGrid, &QCheckBox::clicked, detail, &MyGraphicsView::setGrid);
+    connect(ui->spinBoxDrawWidth, &QSpinBox::valueChanged, detail, &MyGraphicsView::setDrawWidth);
+    connect(ui->comboBoxDrawColor, &QComboBox::currentIndexChanged, detail,
+            &MyGraphicsView::setDrawColor);
+    connect(ui->spinBoxRoundCorner, &QSpinBox::valueChanged, detail,
+            &MyGraphicsView::setRoundCorner);
+    connect(ui->checkBoxIsFill, &QCheckBox::clicked, detail, &MyGraphicsView::setFill);
+
+    auto *saveMenu = new QMenu;
+    saveMenu->addAction(QStringLiteral("保存"), this, &MainWindow::saveCharset);
+    saveMenu->addAction(QStringLiteral("另存为"), this, &MainWindow::saveCharsetAs);
+    saveMenu->addAction(QStringLiteral("保存为256字库"), this, &MainWindow::saveAs256CharSet);
+    ui->pushButtonSaveCharset->setMenu(saveMenu);
+
+    settings = new QSettings(QStringLiteral("Velquor"), QStringLiteral("Fontwright"));
+    loadSettings();
+    if (QFile::exists(ui->lineEditMcmPath->text()))
+        populateScene(ui->lineEditMcmPath->text());
+
+    ui->pushButtonOriginSize->setChecked(true);
+    ui->spinBoxDetailScale->setValue(15);
+    modified = false;
+
+    const QString about = Startup::resourceText(QStringLiteral(":/aboutProgram.txt"));
+    if (!about.isNull())
+        ui->textEditAboutProgram->setText(about);
+
+    ui->tabWidget->setCurrentIndex(0);
+}
+
+MainWindow::~MainWindow()
+{
+    // Cells leave the scene below; nothing may reach the form once it is gone.
+    disconnect(&scene, &QGraphicsScene::selectionChanged, this, &MainWindow::updateDetailPos);
+    delete ui->pushButtonSaveCharset->menu();
+    delete ui->pushButtonAdd->menu();
+    delete ui;
+    delete settings;
+    // The cells go while the scene is still whole: deleting a selected cell
+    // runs the scene's own selection handler.
+    qDeleteAll(chars);
+    chars.clear();
+}
+
+CharSet MainWindow::charset()
+{
+    CharSet cs;
+    for (const McmChar *cell : std::as_const(chars)) {
+        for (int i = 0; i < McmChar::ByteCount; ++i)
+            cs.setByte(cell->id(), i, cell->byte(i));
+    }
+    return cs;
+}
+
+void MainWindow::populateScene(CharSet cs)
+{
+    for (McmChar *cell : std::as_const(chars)) {
+        for (int i = 0; i < McmChar::ByteCount; ++i)
+            cell->setByte(i, cs.byte(cell->id(), i));
+    }
+    scene.update();
+}
+
+void MainWindow::jumpToPage(int page)
+{
+    const QList<QGraphicsItem *> items = scene.items();
+    for (QGraphicsItem *item : items)
+        scene.removeItem(item);
+
+    bool first = true;
+    for (McmChar *cell : std::as_const(chars)) {
+        if (cell->pageIndex() != page)
+            continue;
+        scene.addItem(cell);
+        if (first) {
+            first = false;
+            qDebug("Set center on");
+            ui->graphicsViewDetail->centerOn(cell);
+        }
+    }
+}
+
+void MainWindow::updateDetailPos()
+{
+    const QList<QGraphicsItem *> selected = scene.selectedItems();
+    if (selected.isEmpty())
+        return;
+    auto *chosen = static_cast<McmChar *>(selected.first());
+    for (QGraphicsItem *item : selected) {
+        auto *cell = static_cast<McmChar *>(item);
+        if (cell->index() < chosen->index())
+            chosen = cell;
+    }
+    qDebug("CENTERITEM:%llX", static_cast<unsigned long long>(reinterpret_cast<quintptr>(chosen)));
+    ui->graphicsViewDetail->centerOn(chosen);
+}
+
+void MainWindow::drawBtnClicked(int)
+{
+    ui->spinBoxRoundCorner->setEnabled(toolGroup.button(4)->isChecked());
+}
