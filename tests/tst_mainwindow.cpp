@@ -1,3 +1,4 @@
+#include "editimagedialog.h"
 #include "mainwindow.h"
 #include "mcmchar.h"
 #include "mygraphicsview.h"
@@ -113,6 +114,10 @@ private slots:
         QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("pushButtonResetChar"))->isEnabled());
         QCOMPARE(w.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->currentIndex(), 0);
         QVERIFY(w.findChild<QPushButton *>(QStringLiteral("pushButtonSaveCharset"))->menu());
+        auto *pictureDialog = w.findChild<EditImageDialog *>();
+        QVERIFY(pictureDialog);
+        QCOMPARE(pictureDialog->parent(), &w);
+        QVERIFY(!pictureDialog->isVisible());
 
         // All 512 cells exist in their initial state, so both pages start alike.
         const CharSet cs = snapshot(&w);
@@ -253,6 +258,18 @@ private slots:
         }
         QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("spinBoxRoundCorner"))->isEnabled(),
                  enabled);
+    }
+
+    void sceneShowsAndHidesThePictureDialog()
+    {
+        MainWindow w;
+        auto *pictureDialog = w.findChild<EditImageDialog *>();
+        auto *pageScene = qobject_cast<MyScene *>(scene(&w));
+        QVERIFY(pageScene);
+        emit pageScene->editImage(true, QPoint(20, 30));
+        QVERIFY(pictureDialog->isVisible());
+        emit pageScene->editImage(false, QPoint());
+        QVERIFY(!pictureDialog->isVisible());
     }
 
     void snapshotCoversBothPagesByCharacterId()

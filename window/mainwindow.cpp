@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "editimagedialog.h"
 #include "mcmchar.h"
 #include "startup.h"
 #include "windowframe.h"
@@ -52,6 +53,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->graphicsViewDetail->centerOn(chars.first());
     jumpToPage(currentPage);
 
+    editImageDialog = new EditImageDialog(this);
+
     const QList<QColor> swatchColors{QColor(0, 0, 0), QColor(127, 127, 127), QColor(255, 255, 255)};
     for (int i = 0; i < swatchColors.size(); ++i) {
         QPixmap swatch(12, 12);
@@ -72,6 +75,20 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     MyGraphicsView *detail = ui->graphicsViewDetail;
     connect(&toolGroup, &QButtonGroup::idClicked, this, &MainWindow::drawBtnClicked);
     connect(&toolGroup, &QButtonGroup::idClicked, detail, &MyGraphicsView::setDrawTool);
+    connect(editImageDialog, &EditImageDialog::eyedropperSwitch, &scene, &MyScene::eyedropperSwitch);
+    connect(editImageDialog, &EditImageDialog::eyedropperColorRange, &scene,
+            &MyScene::eyedropperColorRange);
+    connect(editImageDialog, &EditImageDialog::reverseColor, &scene, &MyScene::reverseColor);
+    connect(editImageDialog, &EditImageDialog::redoImage, &scene, &MyScene::redoImage);
+    connect(editImageDialog, &EditImageDialog::undoImage, &scene, &MyScene::undoImage);
+    connect(editImageDialog, &EditImageDialog::eraserTool, &scene, &MyScene::eraserTool);
+    connect(editImageDialog, &EditImageDialog::saveImage, &scene, &MyScene::saveImage);
+    connect(editImageDialog, &EditImageDialog::previewMode, &scene, &MyScene::previewMode);
+    connect(editImageDialog, &EditImageDialog::keepRadio, &scene, &MyScene::keepRadio);
+    connect(&scene, &MyScene::editImage, editImageDialog, &EditImageDialog::hideOrShow);
+    connect(&scene, &MyScene::eyedroppedColor, editImageDialog, &EditImageDialog::eyedroppedColor);
+    connect(&scene, &MyScene::redoEnabled, editImageDialog, &EditImageDialog::redoEnabled);
+    connect(&scene, &MyScene::undoEnabled, editImageDialog, &EditImageDialog::undoEnabled);
     connect(&scene, &QGraphicsScene::selectionChanged, this, &MainWindow::updateDetailPos);
     connect(&scene, &MyScene::populateScene, this, qOverload<QString>(&MainWindow::populateScene));
     connect(ui->checkBoxDetailGrid, &QCheckBox::clicked, detail, &MyGraphicsView::setGrid);
