@@ -2,6 +2,7 @@
 #define MYGRAPHICSVIEW_H
 
 #include <QColor>
+#include <QCursor>
 #include <QGraphicsView>
 #include <QList>
 #include <QPoint>
@@ -41,6 +42,10 @@ protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
+    static QCursor penCursor();
+    QPoint cellPoint(const QPoint &viewportPos) const;
+    void drawShape(QPainter *painter) const;
+
     QList<QColor> colorTable;
     bool grid = true;
     bool drawing = false;
