@@ -2,10 +2,116 @@
 
 #include "mcmchar.h"
 
+#include <QCursor>
+#include <QDebug>
+#include <QFile>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QMimeData>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRubberBand>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int PageCells = 256;
+constexpr int Columns = 16;
+
+McmChar *asCell(QGraphicsItem *item)
+{
+    return static_cast<McmChar *>(item);
+}
+
+QPointF slotOf(int index)
+{
+    return QPointF(index % Columns * McmChar::Width, index / Columns * McmChar::Height);
+}
+
+// For every selected cell, the unselected cell that sits d indexes before it.
+// True when each selected cell has one; targets then lists them.
+bool swapTargets(const QList<QGraphicsItem *> &items, int d, QList<McmChar *> *targets)
+{
+    int selected = 0;
+    int found = 0;
+    for (QGraphicsItem *s : items) {
+        if (!s->isSelected())
+            continue;
+        ++selected;
+        const int want = asCell(s)->index() - d;
+        for (QGraphicsItem *u : items) {
+            if (!u->isSelected() && asCell(u)->index() == want) {
+                ++found;
+                if (targets)
+                    targets->append(asCell(u));
+                break;
+            }
+        }
+    }
+    return found == selected;
+}
+
+McmChar *cellWithIndex(const QList<QGraphicsItem *> &items, int index)
+{
+    for (QGraphicsItem *item : items)
+        if (asCell(item)->index() == index)
+            return asCell(item);
+    return nullptr;
+}
+
+// Moves the selected cells, in their order, behind cell t and closes up the rest.
+void insertSelection(const QList<QGraphicsItem *> &all, int t)
+{
+    QList<McmChar *> cells;
+    for (QGraphicsItem *item : all)
+        cells.append(asCell(item));
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const McmChar *a, const McmChar *b) { return a->index() < b->index(); });
+
+    int p = t + 1;
+    QList<McmChar *> selected;
+    QList<McmChar *> order;
+    for (McmChar *cell : std::as_const(cells)) {
+        if (cell->index() < 0 || cell->index() >= PageCells)
+            continue;
+        if (cell->isSelected()) {
+            selected.append(cell);
+            if (cell->index() < t)
+                --p;
+        } else {
+            order.append(cell);
+        }
+    }
+    p = qMin(p, order.size());
+    for (int k = 0; k < selected.size(); ++k)
+        order.insert(p + k, selected.at(k));
+    for (int i = 0; i < order.size(); ++i) {
+        order.at(i)->setIndex(i);
+        order.at(i)->updatePos();
+    }
+}
+
+// Moves every selected cell d indexes back; the cell found there takes its place.
+void exchangeSelection(const QList<QGraphicsItem *> &all, int d)
+{
+    for (QGraphicsItem *item : all) {
+        if (!item->isSelected())
+            continue;
+        McmChar *s = asCell(item);
+        const int c = s->index();
+        if (McmChar *target = cellWithIndex(all, c - d)) {
+            target->setIndex(c);
+            target->updatePos();
+        }
+        s->setIndex(c - d);
+        s->updatePos();
+    }
+}
+
+} // namespace
 
 MyScene::MyScene()
     : QGraphicsScene(nullptr),
@@ -17,6 +123,9 @@ MyScene::MyScene()
 
 MyScene::~MyScene()
 {
+    // The base destructor drops the selection as it deletes the cells; by
+    // then no receiver, this scene included, may hear of it.
+    disconnect(this, &QGraphicsScene::selectionChanged, nullptr, nullptr);
     delete picture;
 }
 
@@ -25,22 +134,255 @@ void MyScene::setView(QGraphicsView *v)
     view = v;
 }
 
-// TODO(scene): selection, moves, drops.
-void MyScene::changeItemColor(int, int, int, char) {}
+void MyScene::changeItemColor(int id, int x, int y, char v)
+{
+    const QList<QGraphicsItem *> selection = selectedItems();
+    for (QGraphicsItem *item : selection) {
+        McmChar *cell = asCell(item);
+        if (cell->index() != id)
+            continue;
+        const unsigned char old = cell->pixel(x, y);
+        if ((v == 0 && old == 1) || (v == 1 && old == 0)) {
+            cell->setPixel(x, y, static_cast<unsigned char>(v));
+            cell->update();
+        }
+    }
+}
+
 void MyScene::dragEnterEvent(QGraphicsSceneDragDropEvent *) {}
+
 void MyScene::dragMoveEvent(QGraphicsSceneDragDropEvent *) {}
+
 void MyScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *) {}
-void MyScene::dropEvent(QGraphicsSceneDragDropEvent *) {}
+
+void MyScene::dropEvent(QGraphicsSceneDragDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (data && data->hasUrls()) {
+        QString path;
+        const QList<QUrl> urls = data->urls();
+        for (const QUrl &url : urls)
+            path = url.toLocalFile();
+        if (QFile::exists(path)) {
+            if (path.right(4).toUpper() == QLatin1String(".MCM")) {
+                emit populateScene(path);
+            } else {
+                QPixmap pixmap;
+                if (pixmap.load(path)) {
+                    addEditImage(pixmap, event->scenePos());
+                    return;
+                }
+                qDebug("Can't load file as image");
+            }
+        }
+    } else if (data && data->hasImage()) {
+        qDebug("this is a image data");
+    }
+    pictureMode = false;
+}
+
 void MyScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    if (event->button() != Qt::LeftButton) {
+        QGraphicsScene::mousePressEvent(event);
+        return;
+    }
+    if (picturePress(event))
+        return;
+
+    pressed = true;
+    const QPointF pos = event->scenePos();
+    QGraphicsItem *item = itemAt(pos, QTransform());
+    if (item) {
+        pressOffset = pos - (item->pos() + QPointF(6, 9));
+        pressIndex = asCell(item)->index();
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        // Qt's own handling would keep the selection here; a band begun
+        // off the cells starts afresh.
+        if (!item)
+            clearSelection();
+        rubberOrigin = pos;
+        qDebug("ctrl pressed: %f,%f", pos.x(), pos.y());
+        if (view) {
+            if (!rubberBand) {
+                rubberBand = new QRubberBand(QRubberBand::Rectangle, view);
+                QPalette palette;
+                palette.setBrush(QPalette::Highlight, QBrush(QColor(255, 149, 0)));
+                rubberBand->setPalette(palette);
+            }
+            rubberBand->setGeometry(QRect(view->mapFromScene(pos), QSize()));
+            rubberBand->show();
+        }
+    }
     QGraphicsScene::mousePressEvent(event);
 }
+
 void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
+    const QPointF pos = event->scenePos();
+    QGraphicsItem *hovered = itemAt(pos, QTransform());
+    const int index = hovered ? asCell(hovered)->index() : -1;
+    if (index != hoverIndex) {
+        hoverIndex = index;
+        emit showMcmcharId(index);
+    }
+    if (!pictureMode && view) {
+        const QPixmap arrow(QStringLiteral(":/rcs/cursor.png"));
+        // Without the picture the cursor would be a broken bitmap cursor.
+        view->setCursor(arrow.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(arrow, 5, 0));
+    }
+    if (pictureMode && pictureMove(event))
+        return;
+
+    if (!pressed) {
+        QGraphicsScene::mouseMoveEvent(event);
+        return;
+    }
+    if (rubberBand && !rubberBand->isHidden()) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            rubberBand->setGeometry(
+                QRect(view->mapFromScene(rubberOrigin), view->mapFromScene(pos)).normalized());
+            QPainterPath area;
+            area.addRect(QRectF(rubberOrigin, pos).normalized());
+            setSelectionArea(area, Qt::ReplaceSelection, Qt::IntersectsItemShape, QTransform());
+            return;
+        }
+        rubberBand->hide();
+    }
+
+    swapMode = event->modifiers() & Qt::ShiftModifier;
+    dropTarget = -1;
+    const QList<QGraphicsItem *> selection = selectedItems();
+    if (!selection.isEmpty()) {
+        moved = true;
+        const QPointF centre = pos - pressOffset;
+        const int row = static_cast<int>(centre.y() / McmChar::Height);
+        const int col = static_cast<int>(centre.x() / McmChar::Width + 0.5) - 1;
+        int t = -1;
+        if (row >= 0 && row <= 15 && col >= -1 && col <= 16)
+            t = row * Columns + col;
+        for (QGraphicsItem *item : selection) {
+            const int i = asCell(item)->index();
+            if (i == t || i == t + 1) {
+                t = -1;
+                break;
+            }
+        }
+        dropTarget = t;
+    }
+    invalidate(sceneRect().adjusted(-10, -10, 10, 10), QGraphicsScene::ForegroundLayer);
     QGraphicsScene::mouseMoveEvent(event);
 }
+
 void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    if (event->button() != Qt::LeftButton) {
+        QGraphicsScene::mouseReleaseEvent(event);
+        return;
+    }
+    pictureReleaseHandles(event);
+
+    if (rubberBand)
+        rubberBand->hide();
+
+    if (dropTarget != -1) {
+        const QList<QGraphicsItem *> all = items();
+        if (!swapMode) {
+            emit charsetChangging();
+            insertSelection(all, dropTarget);
+        } else {
+            // Without a pressed cell there is no offset to exchange by.
+            swapValid = pressIndex != -1 && swapTargets(all, pressIndex - dropTarget, nullptr);
+            if (swapValid) {
+                emit charsetChangging();
+                exchangeSelection(all, pressIndex - dropTarget);
+            }
+        }
+        emit selectionChanged();
+    }
+
+    if (moved) {
+        const QList<QGraphicsItem *> all = items();
+        for (QGraphicsItem *item : all)
+            asCell(item)->updatePos();
+        update();
+    }
+
+    pictureReleaseCommit(event);
+
+    resizingPicture = false;
+    moved = false;
+    swapMode = false;
+    swapValid = false;
+    pressed = false;
+    movingPicture = false;
+    erasing = false;
+    tickPressed = false;
+    crossPressed = false;
+    pressIndex = -1;
+    dropTarget = -1;
+
     QGraphicsScene::mouseReleaseEvent(event);
 }
-void MyScene::drawForeground(QPainter *, const QRectF &) {}
+
+void MyScene::drawForeground(QPainter *painter, const QRectF &)
+{
+    const QList<QGraphicsItem *> selection = selectedItems();
+
+    painter->save();
+    if (!selection.isEmpty()) {
+        QPainterPath outline;
+        for (QGraphicsItem *item : selection)
+            outline.addPolygon(item->mapToScene(item->boundingRect()));
+        QPen pen(QColor(0, 122, 255));
+        pen.setCosmetic(true);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(outline);
+    }
+    painter->restore();
+
+    painter->save();
+    if (dropTarget >= 0 && dropTarget < PageCells) {
+        const QColor red(255, 58, 47);
+        if (!swapMode) {
+            painter->setPen(QPen(red, 1));
+            const QPointF end = slotOf(dropTarget) + QPointF(McmChar::Width, 0);
+            const QPointF start = slotOf(dropTarget + 1);
+            const qreal h = McmChar::Height;
+            painter->drawLine(end + QPointF(-2, 0), end);
+            painter->drawLine(end, end + QPointF(0, h));
+            painter->drawLine(end + QPointF(-2, h), end + QPointF(0, h));
+            painter->drawLine(start, start + QPointF(2, 0));
+            painter->drawLine(start, start + QPointF(0, h));
+            painter->drawLine(start + QPointF(0, h), start + QPointF(2, h));
+        } else {
+            QList<McmChar *> targets;
+            swapValid = pressIndex != -1
+                && swapTargets(items(), pressIndex - dropTarget, &targets);
+            if (swapValid) {
+                QPen pen(red);
+                pen.setCosmetic(true);
+                painter->setPen(pen);
+                QColor fill = red;
+                fill.setAlpha(30);
+                painter->setBrush(fill);
+                for (McmChar *cell : std::as_const(targets))
+                    painter->drawRect(cell->sceneBoundingRect());
+            }
+        }
+    }
+    painter->restore();
+
+    if (pictureMode && picture) {
+        painter->save();
+        drawPictureLayer(painter);
+        painter->restore();
+    }
+    if (textMode) {
+        painter->save();
+        drawTextLayer(painter);
+        painter->restore();
+    }
+}

@@ -1,0 +1,667 @@
+#include "mcmchar.h"
+#include "myscene.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGraphicsView>
+#include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRubberBand>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList debugLines;
+QtMessageHandler previousHandler = nullptr;
+
+void recordDebug(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtDebugMsg)
+        debugLines << text;
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+QPointF centreOf(int index)
+{
+    return QPointF(index % 16 * 12 + 6, index / 16 * 18 + 9);
+}
+
+// The page as the main window builds it, shown at 2x in a real view.
+struct Page
+{
+    MyScene scene;
+    QGraphicsView view;
+    QList<McmChar *> cells; // cells[i] started with the index i
+
+    Page()
+    {
+        scene.setSceneRect(0, 0, 192, 288);
+        for (int i = 0; i < 256; ++i) {
+            auto *c = new McmChar;
+            c->setPageIndex(0);
+            c->setIndex(i);
+            c->updatePos();
+            QObject::connect(c, &McmChar::requestChangeColor, &scene, &MyScene::changeItemColor);
+            scene.addItem(c);
+            cells << c;
+        }
+        scene.setView(&view);
+        view.setScene(&scene);
+        view.scale(2, 2);
+        view.setAcceptDrops(true);
+        view.setFixedSize(440, 640);
+        view.show();
+    }
+
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers)
+    {
+        const QPoint p = view.mapFromScene(at);
+        QMouseEvent event(type, p, view.viewport()->mapToGlobal(p), button, buttons, modifiers);
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+    void press(QPointF at, Qt::KeyboardModifiers m = {})
+    {
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, m);
+    }
+    void drag(QPointF at, Qt::KeyboardModifiers m = {})
+    {
+        mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, m);
+    }
+    void hover(QPointF at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, {}); }
+    void release(QPointF at, Qt::KeyboardModifiers m = {})
+    {
+        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, m);
+    }
+    void click(int index, Qt::KeyboardModifiers m = {})
+    {
+        press(centreOf(index), m);
+        release(centreOf(index), m);
+    }
+    void select(const QList<int> &indexes)
+    {
+        scene.clearSelection();
+        for (int i : indexes)
+            click(i, Qt::ControlModifier);
+    }
+    QList<int> selection() const
+    {
+        QList<int> out;
+        for (McmChar *c : cells)
+            if (c->isSelected())
+                out << c->index();
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // Former indexes in the order the page now holds them.
+    QList<int> order() const
+    {
+        QList<int> out(256, -1);
+        for (int i = 0; i < 256; ++i)
+            out[cells[i]->index()] = i;
+        return out;
+    }
+    // The drop goes where the drag entered, as in a real drag from the desktop.
+    void dropOn(QPointF at, const QMimeData *data)
+    {
+        const QPoint p = view.mapFromScene(at);
+        QDragEnterEvent enter(p, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(p, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(p, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &drop);
+    }
+    QRubberBand *band() const { return view.findChild<QRubberBand *>(); }
+};
+
+// Every index once, every cell on its slot.
+bool isSettledPermutation(const Page &page)
+{
+    QList<bool> seen(256, false);
+    for (McmChar *c : page.cells) {
+        const int i = c->index();
+        if (i < 0 || i > 255 || seen[i])
+            return false;
+        seen[i] = true;
+        if (c->pos() != QPointF(i % 16 * 12, i / 16 * 18))
+            return false;
+    }
+    return true;
+}
+
+// The colour within one device pixel of the scene point.
+bool showsColour(const QImage &shot, const QGraphicsView &view, QPointF at, const QColor &colour)
+{
+    const QPoint p = view.mapFromScene(at);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (shot.pixelColor(p + QPoint(dx, dy)) == colour)
+                return true;
+    return false;
+}
+
+QList<int> identity()
+{
+    QList<int> out;
+    for (int i = 0; i < 256; ++i)
+        out << i;
+    return out;
+}
+
+} // namespace
+
+class tst_MyScene : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Page> page;
+
+private slots:
+    void initTestCase() { previousHandler = qInstallMessageHandler(recordDebug); }
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+
+    void init()
+    {
+        page = std::make_unique<Page>();
+        QVERIFY(QTest::qWaitForWindowExposed(&page->view));
+        // The helpers rely on scene points surviving the trip through the view.
+        QCOMPARE(page->view.mapToScene(page->view.mapFromScene(QPointF(41.5, 8.5))),
+                 QPointF(41.5, 8.5));
+        debugLines.clear();
+    }
+    void cleanup() { page.reset(); }
+
+    void insertDropTarget_data()
+    {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QPointF>("pressAt");
+        QTest::addColumn<QPointF>("moveTo");
+        QTest::addColumn<int>("target");
+
+        const QPointF c37 = centreOf(37);
+        QTest::newRow("no move along the row") << 37 << c37 << c37 << -1;
+        QTest::newRow("e=11.5") << 37 << c37 << c37 + QPointF(11.5, 0) << -1;
+        QTest::newRow("e=-12") << 37 << c37 << c37 + QPointF(-12, 0) << -1;
+        QTest::newRow("e=12") << 37 << c37 << c37 + QPointF(12, 0) << 38;
+        QTest::newRow("e=23.5") << 37 << c37 << c37 + QPointF(23.5, 0) << 38;
+        QTest::newRow("e=24") << 37 << c37 << c37 + QPointF(24, 0) << 39;
+        QTest::newRow("e=-12.5") << 37 << c37 << c37 + QPointF(-12.5, 0) << 35;
+        QTest::newRow("e=-24") << 37 << c37 << c37 + QPointF(-24, 0) << 35;
+        QTest::newRow("e=-24.5") << 37 << c37 << c37 + QPointF(-24.5, 0) << 34;
+        QTest::newRow("off-centre press") << 37 << c37 + QPointF(-5, -7)
+                                          << c37 + QPointF(7, -7) << 38;
+        QTest::newRow("row end 198") << 37 << c37 << QPointF(198, 45) << 48;
+        QTest::newRow("row end 209.5") << 37 << c37 << QPointF(209.5, 45) << 48;
+        QTest::newRow("past row end") << 37 << c37 << QPointF(210, 45) << -1;
+        QTest::newRow("row start 5.5") << 37 << c37 << QPointF(5.5, 45) << 31;
+        QTest::newRow("row start -17.5") << 37 << c37 << QPointF(-17.5, 45) << 31;
+        QTest::newRow("before row start") << 37 << c37 << QPointF(-18, 45) << -1;
+        QTest::newRow("no gap before cell 0") << 5 << centreOf(5) << QPointF(0, 9) << -1;
+        QTest::newRow("above the page") << 37 << c37 << QPointF(90, -17.5) << 7;
+        QTest::newRow("too far above") << 37 << c37 << QPointF(90, -18) << -1;
+        QTest::newRow("bottom row") << 37 << c37 << QPointF(90, 287.5) << 247;
+        QTest::newRow("below the page") << 37 << c37 << QPointF(90, 288) << -1;
+        QTest::newRow("far outside") << 37 << c37 << QPointF(-100, -100) << -1;
+        QTest::newRow("end of the page") << 245 << centreOf(245) << QPointF(200, 279) << 256;
+        QTest::newRow("after cell 255") << 37 << c37 << QPointF(186, 279) << 255;
+    }
+    void insertDropTarget()
+    {
+        QFETCH(int, cell);
+        QFETCH(QPointF, pressAt);
+        QFETCH(QPointF, moveTo);
+        QFETCH(int, target);
+
+        QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+        page->press(pressAt);
+        QCOMPARE(page->selection(), QList<int>{cell});
+        QSignalSpy selectionChanged(&page->scene, &QGraphicsScene::selectionChanged);
+        page->drag(moveTo);
+        page->release(moveTo);
+
+        QVERIFY(isSettledPermutation(*page));
+        QList<int> expected = identity();
+        if (target != -1) {
+            expected.removeAt(cell);
+            expected.insert(qMin(cell < target ? target : target + 1, 255), cell);
+        }
+        QCOMPARE(page->order(), expected);
+        QCOMPARE(changing.size(), target == -1 ? 0 : 1);
+        QCOMPARE(selectionChanged.size(), target == -1 ? 0 : 1);
+        QCOMPARE(page->selection(), QList<int>{page->cells[cell]->index()});
+    }
+
+    void insertSelection()
+    {
+        page->select({3, 7});
+        QCOMPARE(page->selection(), (QList<int>{3, 7}));
+        QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+        QList<int> indexAtAnnouncement;
+        connect(&page->scene, &MyScene::charsetChangging, this,
+                [&] { indexAtAnnouncement << page->cells[3]->index(); });
+
+        page->press(centreOf(3));
+        page->drag(QPointF(80, 9));
+        page->drag(QPointF(132, 9));
+        page->release(QPointF(132, 9));
+
+        QCOMPARE(changing.size(), 1);
+        QCOMPARE(indexAtAnnouncement, QList<int>{3});
+        QVERIFY(isSettledPermutation(*page));
+        const QList<int> head{0, 1, 2, 4, 5, 6, 8, 9, 10, 3, 7, 11, 12};
+        QCOMPARE(page->order().mid(0, head.size()), head);
+        QCOMPARE(page->order().mid(head.size()), identity().mid(head.size()));
+        QCOMPARE(page->selection(), (QList<int>{9, 10}));
+    }
+
+    void insertSelectionAtEnd()
+    {
+        page->select({0, 100, 255});
+        QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+        page->press(centreOf(100));
+        page->drag(QPointF(200, 279));
+        page->release(QPointF(200, 279));
+        QCOMPARE(changing.size(), 1);
+        QVERIFY(isSettledPermutation(*page));
+        QCOMPARE(page->order().mid(253), (QList<int>{0, 100, 255}));
+        QCOMPARE(page->order().mid(0, 3), (QList<int>{1, 2, 3}));
+    }
+
+    void exchange_data()
+    {
+        QTest::addColumn<QList<int>>("selection");
+        QTest::addColumn<int>("pressedCell");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QList<int>>("swapped"); // pairs of former indexes
+
+        QTest::newRow("{16,17} to 40") << QList<int>{16, 17} << 16 << 40
+                                       << QList<int>{16, 40, 17, 41};
+        QTest::newRow("right neighbour") << QList<int>{37} << 37 << 38 << QList<int>{37, 38};
+        QTest::newRow("two to the left") << QList<int>{37} << 37 << 35 << QList<int>{37, 35};
+        QTest::newRow("across a row end") << QList<int>{14, 15} << 15 << 20
+                                          << QList<int>{14, 19, 15, 20};
+        QTest::newRow("target is selected") << QList<int>{5, 7} << 5 << 3 << QList<int>{};
+        QTest::newRow("target off the page") << QList<int>{250, 251} << 250 << 255
+                                             << QList<int>{};
+    }
+    void exchange()
+    {
+        QFETCH(QList<int>, selection);
+        QFETCH(int, pressedCell);
+        QFETCH(int, target);
+        QFETCH(QList<int>, swapped);
+
+        page->select(selection);
+        QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+        QList<int> indexAtAnnouncement;
+        connect(&page->scene, &MyScene::charsetChangging, this,
+                [&] { indexAtAnnouncement << page->cells[pressedCell]->index(); });
+        QSignalSpy selectionChanged(&page->scene, &QGraphicsScene::selectionChanged);
+
+        // The centre 6 right of the target slot's centre names that slot.
+        const QPointF to = centreOf(target) + QPointF(6, 0);
+        page->press(centreOf(pressedCell));
+        page->drag(to, Qt::ShiftModifier);
+        page->release(to, Qt::ShiftModifier);
+
+        QVERIFY(isSettledPermutation(*page));
+        QList<int> expected = identity();
+        for (int k = 0; k + 1 < swapped.size(); k += 2)
+            std::swap(expected[swapped[k]], expected[swapped[k + 1]]);
+        QCOMPARE(page->order(), expected);
+        QCOMPARE(changing.size(), swapped.isEmpty() ? 0 : 1);
+        if (!swapped.isEmpty())
+            QCOMPARE(indexAtAnnouncement, QList<int>{pressedCell});
+        QCOMPARE(selectionChanged.size(), 1);
+    }
+
+    void exchangeNeedsAPressedCell()
+    {
+        page->select({100});
+        // A band begun off the page, then dragged on with Shift instead of Ctrl.
+        page->press(QPointF(-5, 20), Qt::ControlModifier);
+        QVERIFY(page->selection().isEmpty());
+        page->drag(QPointF(20, 30), Qt::ControlModifier);
+        QCOMPARE(page->selection(), (QList<int>{16, 17}));
+        page->drag(QPointF(90, 100), Qt::ShiftModifier);
+        page->release(QPointF(90, 100), Qt::ShiftModifier);
+        QVERIFY(isSettledPermutation(*page));
+        QCOMPARE(page->order(), identity());
+    }
+
+    void foregroundMarkers_data()
+    {
+        QTest::addColumn<bool>("swap");
+        QTest::addColumn<QList<int>>("selection");
+        QTest::addColumn<QPointF>("moveTo");
+        QTest::addColumn<QPointF>("redAt"); // scene point that must show the marker colour
+
+        QTest::newRow("insertion marker after 38")
+            << false << QList<int>{37} << centreOf(37) + QPointF(12, 0) << QPointF(84, 45);
+        QTest::newRow("insertion marker after 255, left half")
+            << false << QList<int>{37} << QPointF(186, 279) << QPointF(192, 279);
+        QTest::newRow("insertion marker after 255, right half")
+            << false << QList<int>{37} << QPointF(186, 279) << QPointF(0, 297);
+        QTest::newRow("exchange target frame")
+            << true << QList<int>{37} << centreOf(40) + QPointF(6, 0) << QPointF(96, 45);
+    }
+    void foregroundMarkers()
+    {
+        QFETCH(bool, swap);
+        QFETCH(QList<int>, selection);
+        QFETCH(QPointF, moveTo);
+        QFETCH(QPointF, redAt);
+
+        page->select(selection);
+        page->press(centreOf(selection.first()));
+        page->drag(moveTo, swap ? Qt::ShiftModifier : Qt::NoModifier);
+        const QColor red(255, 58, 47);
+        QVERIFY(showsColour(page->view.viewport()->grab().toImage(), page->view, redAt, red));
+        page->release(moveTo, swap ? Qt::ShiftModifier : Qt::NoModifier);
+        QVERIFY(!showsColour(page->view.viewport()->grab().toImage(), page->view, redAt, red));
+    }
+
+    void noMarkerForFailingExchange()
+    {
+        page->select({5, 7});
+        page->press(centreOf(5));
+        const QPointF to = centreOf(3) + QPointF(6, 0);
+        page->drag(to, Qt::ShiftModifier);
+        const QImage shot = page->view.viewport()->grab().toImage();
+        for (int x = 0; x < 192; ++x)
+            QVERIFY(shot.pixelColor(page->view.mapFromScene(QPointF(x + 0.5, 0.5)))
+                    != QColor(255, 58, 47));
+        page->release(to, Qt::ShiftModifier);
+    }
+
+    void selectionOutline()
+    {
+        page->select({0, 1});
+        const QImage shot = page->view.viewport()->grab().toImage();
+        const QColor blue(0, 122, 255);
+        QVERIFY(showsColour(shot, page->view, QPointF(0, 9), blue));
+        QVERIFY(showsColour(shot, page->view, QPointF(18, 0), blue));
+        QVERIFY(showsColour(shot, page->view, QPointF(24, 17), blue));
+        QVERIFY(!showsColour(shot, page->view, QPointF(30, 0), blue));
+    }
+
+    void rubberBand_data()
+    {
+        QTest::addColumn<QPointF>("origin");
+        QTest::addColumn<QPointF>("end");
+        QTest::addColumn<QList<int>>("selected");
+
+        QTest::newRow("down right") << QPointF(3, 3) << QPointF(40, 40)
+                                    << QList<int>{0, 1, 2, 3, 16, 17, 18, 19, 32, 33, 34, 35};
+        QTest::newRow("up left") << QPointF(100, 100) << QPointF(50, 60)
+                                 << QList<int>{52, 53, 54, 55, 56, 68, 69, 70, 71, 72,
+                                               84, 85, 86, 87, 88};
+        QTest::newRow("from outside") << QPointF(-10, 290) << QPointF(5, 280)
+                                      << QList<int>{240};
+    }
+    void rubberBand()
+    {
+        QFETCH(QPointF, origin);
+        QFETCH(QPointF, end);
+        QFETCH(QList<int>, selected);
+
+        page->click(200);
+        QVERIFY(!page->band());
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QString::asprintf(
+                                             "ctrl pressed: %f,%f", origin.x(), origin.y())));
+        page->press(origin, Qt::ControlModifier);
+        QRubberBand *band = page->band();
+        QVERIFY(band);
+        QVERIFY(band->isVisible());
+        QCOMPARE(band->palette().color(QPalette::Active, QPalette::Highlight), QColor(255, 149, 0));
+        QCOMPARE(band->palette().color(QPalette::Inactive, QPalette::Highlight),
+                 QColor(255, 149, 0));
+
+        QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+        page->drag((origin + end) / 2, Qt::ControlModifier);
+        page->drag(end, Qt::ControlModifier);
+        QCOMPARE(page->selection(), selected);
+        QCOMPARE(band->geometry(), QRect(page->view.mapFromScene(origin),
+                                         page->view.mapFromScene(end)).normalized());
+        // The band gesture moves nothing.
+        for (McmChar *c : page->cells)
+            QCOMPARE(c->pos(), QPointF(c->index() % 16 * 12, c->index() / 16 * 18));
+
+        page->release(end, Qt::ControlModifier);
+        QVERIFY(band->isHidden());
+        QCOMPARE(page->selection(), selected);
+        QCOMPARE(page->order(), identity());
+        QCOMPARE(changing.size(), 0);
+        QCOMPARE(page->band(), band);
+    }
+
+    void rubberBandHidesWhenCtrlIsReleased()
+    {
+        page->press(QPointF(3, 3), Qt::ControlModifier);
+        page->drag(QPointF(40, 40), Qt::ControlModifier);
+        QRubberBand *band = page->band();
+        QVERIFY(band && band->isVisible());
+        QCOMPARE(page->selection().size(), 12);
+
+        page->drag(QPointF(41, 41));
+        QVERIFY(band->isHidden());
+        // From now on the moves drag the selection along with the pressed cell.
+        QCOMPARE(page->cells[0]->pos(), QPointF(38, 38));
+        page->drag(QPointF(60, 60), Qt::ControlModifier);
+        QVERIFY(band->isHidden());
+        QCOMPARE(page->selection().size(), 12);
+        page->release(QPointF(60, 60));
+        QVERIFY(isSettledPermutation(*page));
+    }
+
+    void ctrlClickToggles()
+    {
+        page->click(3);
+        QCOMPARE(page->selection(), QList<int>{3});
+        page->click(5, Qt::ControlModifier);
+        QCOMPARE(page->selection(), (QList<int>{3, 5}));
+        QRubberBand *band = page->band();
+        QVERIFY(band && band->isHidden());
+        page->click(3, Qt::ControlModifier);
+        QCOMPARE(page->selection(), QList<int>{5});
+        page->click(9);
+        QCOMPARE(page->selection(), QList<int>{9});
+        QVERIFY(band->isHidden());
+    }
+
+    void clickOnSelectedKeepsThenNarrows()
+    {
+        page->select({3, 4, 5});
+        page->press(centreOf(4));
+        QCOMPARE(page->selection(), (QList<int>{3, 4, 5}));
+        page->release(centreOf(4));
+        QCOMPARE(page->selection(), QList<int>{4});
+    }
+
+    void hoverReport()
+    {
+        QSignalSpy spy(&page->scene, &MyScene::showMcmcharId);
+        page->hover(QPointF(61, 2));
+        page->hover(QPointF(70, 15));
+        page->hover(QPointF(73, 2));
+        page->hover(QPointF(-5, -5));
+        page->hover(QPointF(-8, -5));
+        page->hover(QPointF(191, 287));
+        QCOMPARE(spy.size(), 4);
+        QCOMPARE(spy.at(0).at(0).toInt(), 5);
+        QCOMPARE(spy.at(1).at(0).toInt(), 6);
+        QCOMPARE(spy.at(2).at(0).toInt(), -1);
+        QCOMPARE(spy.at(3).at(0).toInt(), 255);
+    }
+
+    void arrowCursor()
+    {
+        page->view.setCursor(Qt::WaitCursor);
+        page->hover(centreOf(20));
+        QVERIFY(page->view.cursor().shape() != Qt::WaitCursor);
+        if (!QFile::exists(QStringLiteral(":/rcs/cursor.png")))
+            QSKIP("the cursor picture is not compiled in");
+        QCOMPARE(page->view.cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(page->view.cursor().hotSpot(), QPoint(5, 0));
+    }
+
+    void changeItemColor_data()
+    {
+        QTest::addColumn<bool>("neighbourSelected");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("v");
+        QTest::addColumn<int>("after");
+
+        QTest::newRow("outline into transparent") << true << 1 << 1 << 0 << 0;
+        QTest::newRow("outline keeps white") << true << 1 << 2 << 0 << 2;
+        QTest::newRow("outline keeps value 3") << true << 1 << 3 << 0 << 3;
+        QTest::newRow("strip black") << true << 1 << 0 << 1 << 1;
+        QTest::newRow("strip keeps white") << true << 1 << 2 << 1 << 2;
+        QTest::newRow("other values do nothing") << true << 1 << 1 << 2 << 1;
+        QTest::newRow("unselected neighbour") << false << 1 << 1 << 0 << 1;
+        QTest::newRow("other index") << true << 2 << 1 << 0 << 1;
+    }
+    void changeItemColor()
+    {
+        QFETCH(bool, neighbourSelected);
+        QFETCH(int, id);
+        QFETCH(int, before);
+        QFETCH(int, v);
+        QFETCH(int, after);
+
+        McmChar *neighbour = page->cells[1];
+        neighbour->setPixel(0, 4, static_cast<unsigned char>(before));
+        page->cells[0]->setSelected(true);
+        neighbour->setSelected(neighbourSelected);
+        page->scene.changeItemColor(id, 0, 4, static_cast<char>(v));
+        QCOMPARE(int(neighbour->pixel(0, 4)), after);
+    }
+
+    void outlineAcrossCells()
+    {
+        McmChar *left = page->cells[0];
+        McmChar *right = page->cells[1];
+        left->clear(1);
+        right->clear(1);
+        for (int y = 3; y < 6; ++y)
+            left->setPixel(11, y, 2);
+        right->setPixel(0, 4, 2);
+
+        left->setSelected(true);
+        left->addEdge();
+        QCOMPARE(int(right->pixel(0, 3)), 1); // neighbour not selected: untouched
+
+        right->setSelected(true);
+        left->addEdge();
+        const char *expected[] = {"...", "...", "...", "#..", "o..", "#..", "...", "..."};
+        for (int y = 0; y < 8; ++y) {
+            QString row;
+            for (int x = 0; x < 3; ++x)
+                row += QStringLiteral("#.o.").at(right->pixel(x, y));
+            QCOMPARE(row, QString::fromLatin1(expected[y]));
+        }
+
+        left->removeEdge();
+        QCOMPARE(int(right->pixel(0, 3)), 1);
+        QCOMPARE(int(right->pixel(0, 5)), 1);
+        QCOMPARE(int(right->pixel(0, 4)), 2);
+    }
+
+    void destructionIsSilent()
+    {
+        int heard = 0;
+        connect(&page->scene, &QGraphicsScene::selectionChanged, this, [&] { ++heard; });
+        page->select({3, 4});
+        heard = 0;
+        page.reset();
+        QCOMPARE(heard, 0);
+    }
+
+    void dropFiles_data()
+    {
+        QTest::addColumn<QStringList>("files"); // "*name" is a URL that is not a local file
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QStringList>("debug");
+
+        const QStringList none;
+        const QStringList noImage{QStringLiteral("Can't load file as image")};
+        QTest::newRow("lower-case mcm") << QStringList{"font.mcm"} << "font.mcm" << none;
+        QTest::newRow("mixed-case mcm") << QStringList{"Font.McM"} << "Font.McM" << none;
+        QTest::newRow("upper-case mcm") << QStringList{"FONT.MCM"} << "FONT.MCM" << none;
+        QTest::newRow("text file") << QStringList{"notes.txt"} << QString() << noImage;
+        QTest::newRow("mcm-named text elsewhere") << QStringList{"mcm.txt"} << QString() << noImage;
+        QTest::newRow("missing file") << QStringList{"gone.mcm"} << QString() << none;
+        QTest::newRow("not a local file") << QStringList{"*font.mcm"} << QString() << none;
+        QTest::newRow("last of several wins")
+            << QStringList{"notes.txt", "font.mcm"} << "font.mcm" << none;
+        QTest::newRow("last of several is text")
+            << QStringList{"font.mcm", "notes.txt"} << QString() << noImage;
+        QTest::newRow("last of several is missing")
+            << QStringList{"font.mcm", "gone.png"} << QString() << none;
+        QTest::newRow("picture") << QStringList{"pic.png"} << QString() << none;
+    }
+    void dropFiles()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, loaded);
+        QFETCH(QStringList, debug);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList names{"font.mcm", "Font.McM", "FONT.MCM", "notes.txt", "mcm.txt"};
+        for (const QString &name : names) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("MAX7456\n01010101\n");
+        }
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QVERIFY(picture.save(dir.filePath("pic.png")));
+
+        QList<QUrl> urls;
+        for (const QString &name : files)
+            urls << (name.startsWith('*') ? QUrl("http://example.com/" + name.mid(1))
+                                          : QUrl::fromLocalFile(dir.filePath(name)));
+        QMimeData data;
+        data.setUrls(urls);
+
+        QSignalSpy populate(&page->scene, &MyScene::populateScene);
+        QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+        page->dropOn(QPointF(50, 60), &data);
+
+        QCOMPARE(populate.size(), loaded.isEmpty() ? 0 : 1);
+        if (!loaded.isEmpty())
+            QCOMPARE(populate.at(0).at(0).toString(), dir.filePath(loaded));
+        for (const QString &line : debug)
+            QVERIFY2(debugLines.contains(line), qPrintable(debugLines.join('|')));
+        if (debug.isEmpty())
+            QVERIFY2(!debugLines.contains("Can't load file as image"),
+                     qPrintable(debugLines.join('|')));
+        QCOMPARE(changing.size(), 0);
+        QCOMPARE(page->order(), identity());
+    }
+
+    void dropImageData()
+    {
+        QMimeData data;
+        data.setImageData(QImage(4, 4, QImage::Format_ARGB32));
+        QSignalSpy populate(&page->scene, &MyScene::populateScene);
+        page->dropOn(QPointF(50, 60), &data);
+        QCOMPARE(debugLines, QStringList{"this is a image data"});
+        QCOMPARE(populate.size(), 0);
+    }
+};
+
+QTEST_MAIN(tst_MyScene)
+#include "tst_myscene.moc"
