@@ -1,0 +1,58 @@
+#ifndef PAGESCENE_H
+#define PAGESCENE_H
+
+#include "mcmchar.h"
+#include "myscene.h"
+
+#include <QFont>
+#include <QList>
+
+// A scene set up as the main window sets it up: one page of 256 cells whose
+// outline requests reach the scene.
+struct PageScene
+{
+    MyScene scene;
+    QList<McmChar *> cells;
+
+    PageScene()
+    {
+        scene.setSceneRect(0, 0, 192, 288);
+        for (int i = 0; i < 256; ++i) {
+            auto *cell = new McmChar;
+            cell->setPageIndex(0);
+            cell->setIndex(i);
+            cell->updatePos();
+            QObject::connect(cell, &McmChar::requestChangeColor, &scene, &MyScene::changeItemColor);
+            scene.addItem(cell);
+            cells << cell;
+        }
+    }
+
+    // The scene's base destructor deletes the cells; deleting a selected one
+    // signals a selection change to a scene that is already half gone.
+    ~PageScene() { scene.clearSelection(); }
+
+    void select(const QList<int> &indexes)
+    {
+        scene.clearSelection();
+        for (int i : indexes)
+            cells[i]->setSelected(true);
+    }
+};
+
+inline bool hasWhite(const McmChar *cell)
+{
+    for (int x = 0; x < McmChar::Width; ++x)
+        for (int y = 0; y < McmChar::Height; ++y)
+            if (cell->pixel(x, y) == 2)
+                return true;
+    return false;
+}
+
+// The text font is not installed here; the program maps it at start-up.
+inline void installTextFont()
+{
+    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei Sharp"));
+}
+
+#endif // PAGESCENE_H

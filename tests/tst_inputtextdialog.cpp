@@ -1,0 +1,209 @@
+#include "inputtextdialog.h"
+#include "pagescene.h"
+
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QtTest>
+
+class tst_InputTextDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    template<typename T>
+    static T *child(InputTextDialog &d, const char *name)
+    {
+        T *w = d.findChild<T *>(name);
+        if (!w)
+            qFatal("no widget %s", name);
+        return w;
+    }
+
+    static QTextEdit *textBox(InputTextDialog &d) { return child<QTextEdit>(d, "textEditInput"); }
+
+    static void connectToScene(InputTextDialog &d, MyScene &scene)
+    {
+        connect(&d, &InputTextDialog::inputTextChanged, &scene, &MyScene::inputTextChanged);
+        connect(&d, &InputTextDialog::saveInputText, &scene, &MyScene::saveInputText);
+        connect(&d, &InputTextDialog::fromZero, &scene, &MyScene::fromZero);
+    }
+    static void sendMouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button,
+                          Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        installTextFont();
+    }
+
+    void typingSendsEveryChange()
+    {
+        InputTextDialog dialog;
+        dialog.show();
+        QSignalSpy texts(&dialog, &InputTextDialog::inputTextChanged);
+        QTest::keyClicks(textBox(dialog), "AB");
+        QCOMPARE(texts.count(), 2);
+        QCOMPARE(texts.at(0).at(0).toString(), QString("A"));
+        QCOMPARE(texts.at(1).at(0).toString(), QString("AB"));
+
+        // Tab and Return are typed into the text; wrapping at sixteen columns adds nothing.
+        QTest::keyClick(textBox(dialog), Qt::Key_Tab);
+        QTest::keyClicks(textBox(dialog), "C");
+        QTest::keyClick(textBox(dialog), Qt::Key_Return);
+        QTest::keyClicks(textBox(dialog), "DEFGHIJKLMNOPQRSTUVWXYZ");
+        QCOMPARE(texts.last().at(0).toString(), QString("AB\tC\nDEFGHIJKLMNOPQRSTUVWXYZ"));
+
+        texts.clear();
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButtonClear"), Qt::LeftButton);
+        QCOMPARE(texts.count(), 1);
+        QCOMPARE(texts.at(0).at(0).toString(), QString());
+    }
+
+    void radioButtonsSendStartRule()
+    {
+        InputTextDialog dialog;
+        dialog.show();
+        auto *zero = child<QRadioButton>(dialog, "radioButtonZero");
+        auto *current = child<QRadioButton>(dialog, "radioButtonCurrent");
+        QVERIFY(current->isChecked());
+        QSignalSpy rule(&dialog, &InputTextDialog::fromZero);
+        QTest::mouseClick(zero, Qt::LeftButton);
+        QCOMPARE(rule.count(), 1);
+        QCOMPARE(rule.at(0).at(0).toBool(), true);
+        QTest::mouseClick(zero, Qt::LeftButton);
+        QCOMPARE(rule.count(), 1);
+        QTest::mouseClick(current, Qt::LeftButton);
+        QCOMPARE(rule.count(), 2);
+        QCOMPARE(rule.at(1).at(0).toBool(), false);
+    }
+
+    void saveAndDeleteSignalBeforeHiding_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("save");
+        QTest::newRow("save") << "pushButtonSave" << true;
+        QTest::newRow("delete") << "pushButtonDelete" << false;
+    }
+    void saveAndDeleteSignalBeforeHiding()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, save);
+        InputTextDialog dialog;
+        dialog.show();
+        QList<bool> sent;
+        bool visibleWhenSent = false;
+        connect(&dialog, &InputTextDialog::saveInputText, this, [&](bool s) {
+            sent << s;
+            visibleWhenSent = dialog.isVisible();
+        });
+        QTest::mouseClick(child<QPushButton>(dialog, qPrintable(button)), Qt::LeftButton);
+        QCOMPARE(sent, QList<bool>{save});
+        QVERIFY(visibleWhenSent);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void escapeHidesAndKeepsPreview()
+    {
+        PageScene page;
+        InputTextDialog dialog;
+        connectToScene(dialog, page.scene);
+        QSignalSpy saves(&dialog, &InputTextDialog::saveInputText);
+        dialog.show();
+        page.scene.addInputText();
+        QTest::keyClicks(textBox(dialog), "AB");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(saves.count(), 0);
+
+        dialog.show();
+        QCOMPARE(textBox(dialog)->toPlainText(), QString("AB"));
+        // The mode stayed on: Save still writes the text typed before.
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButtonSave"), Qt::LeftButton);
+        QVERIFY(hasWhite(page.cells[0]));
+        QVERIFY(hasWhite(page.cells[1]));
+    }
+
+    void typedTabSkipsCell()
+    {
+        PageScene page;
+        InputTextDialog dialog;
+        connectToScene(dialog, page.scene);
+        dialog.show();
+        page.scene.addInputText();
+        QTest::keyClicks(textBox(dialog), "A");
+        QTest::keyClick(textBox(dialog), Qt::Key_Tab);
+        QTest::keyClicks(textBox(dialog), "B");
+        QTest::keyClick(textBox(dialog), Qt::Key_Return);
+        QTest::keyClicks(textBox(dialog), "C");
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButtonSave"), Qt::LeftButton);
+        QVERIFY(hasWhite(page.cells[0]));
+        QVERIFY(!hasWhite(page.cells[1]));
+        QVERIFY(hasWhite(page.cells[2]));
+        QVERIFY(!hasWhite(page.cells[3]));
+        QVERIFY(hasWhite(page.cells[16]));
+    }
+
+    void titleBarDrag()
+    {
+        InputTextDialog dialog;
+        dialog.move(100, 100);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect bar = child<QFrame>(dialog, "frameTitleBar")->geometry();
+        const QPoint grip = bar.center();
+
+        // Presses elsewhere, or with another button, start nothing.
+        const QPoint start = dialog.pos();
+        sendMouse(&dialog, QEvent::MouseButtonPress, bar.bottomLeft() + QPoint(5, 20),
+                  Qt::LeftButton, Qt::LeftButton);
+        sendMouse(&dialog, QEvent::MouseMove, grip + QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(dialog.pos(), start);
+        sendMouse(&dialog, QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
+        sendMouse(&dialog, QEvent::MouseButtonPress, grip, Qt::RightButton, Qt::RightButton);
+        sendMouse(&dialog, QEvent::MouseMove, grip + QPoint(30, 30), Qt::NoButton, Qt::RightButton);
+        QCOMPARE(dialog.pos(), start);
+        sendMouse(&dialog, QEvent::MouseButtonRelease, grip, Qt::RightButton, Qt::NoButton);
+
+        sendMouse(&dialog, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(&dialog, QEvent::MouseMove, grip + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(dialog.pos(), start + QPoint(30, 20));
+
+        // A right release does not end a left drag.
+        sendMouse(&dialog, QEvent::MouseButtonRelease, grip, Qt::RightButton, Qt::LeftButton);
+        const QPoint moved = dialog.pos();
+        sendMouse(&dialog, QEvent::MouseMove, grip + QPoint(10, 10), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(dialog.pos(), moved + QPoint(10, 10));
+
+        sendMouse(&dialog, QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
+        const QPoint dropped = dialog.pos();
+        sendMouse(&dialog, QEvent::MouseMove, grip + QPoint(10, 10), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(dialog.pos(), dropped);
+    }
+
+    void roundedOutline()
+    {
+        InputTextDialog dialog;
+        QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(dialog.size(), QSize(270, 300));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY(!dialog.mask().isEmpty());
+        const QRegion mask = dialog.mask();
+        QVERIFY(!mask.contains(QPoint(0, 0)));
+        QVERIFY(!mask.contains(QPoint(dialog.width() - 1, dialog.height() - 1)));
+        QVERIFY(mask.contains(QPoint(3, 0)));
+        QVERIFY(mask.contains(QPoint(dialog.width() / 2, dialog.height() / 2)));
+    }
+};
+
+QTEST_MAIN(tst_InputTextDialog)
+#include "tst_inputtextdialog.moc"

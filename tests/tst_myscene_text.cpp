@@ -1,0 +1,238 @@
+#include "pagescene.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+class tst_MySceneText : public QObject
+{
+    Q_OBJECT
+
+private:
+    // One character per pixel, column by column: 'o' white, anything else '.'.
+    static QString whites(const McmChar *cell)
+    {
+        QString out;
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 18; ++y)
+                out += cell->pixel(x, y) == 2 ? u'o' : u'.';
+        return out;
+    }
+
+    static bool allBytes(const McmChar *cell, unsigned char v)
+    {
+        for (int i = 0; i < 54; ++i)
+            if (cell->byte(i) != v)
+                return false;
+        return true;
+    }
+
+    // What a character alone leaves in white when written into cell 0.
+    QString referenceWhites(QChar ch)
+    {
+        auto it = references.constFind(ch);
+        if (it != references.constEnd())
+            return *it;
+        PageScene page;
+        page.scene.fromZero(true);
+        page.scene.inputTextChanged(QString(ch));
+        page.scene.saveInputText(true);
+        return *references.insert(ch, whites(page.cells[0]));
+    }
+
+    static void write(PageScene &page, const QString &text)
+    {
+        page.scene.inputTextChanged(text);
+        page.scene.addInputText();
+        page.scene.saveInputText(true);
+    }
+
+    // The page as the character-set view shows it, four device pixels a scene pixel.
+    static QImage render(PageScene &page)
+    {
+        QImage image(192 * 4, 288 * 4, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        page.scene.render(&painter, image.rect(), page.scene.sceneRect());
+        return image;
+    }
+
+    static QRgb sample(const QImage &image, int cell, int x, int y)
+    {
+        return image.pixel(((cell % 16) * 12 + x) * 4 + 2, ((cell / 16) * 18 + y) * 4 + 2);
+    }
+
+    static bool framed(const QImage &image, int cell)
+    {
+        const QRgb red = qRgb(255, 58, 47);
+        const int left = (cell % 16) * 12 * 4, top = (cell / 16) * 18 * 4;
+        auto redNear = [&](int cx, int cy) {
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (image.valid(cx + dx, cy + dy) && image.pixel(cx + dx, cy + dy) == red)
+                        return true;
+            return false;
+        };
+        // Midpoints of the four sides.
+        return redNear(left + 24, top) && redNear(left + 24, top + 72) && redNear(left, top + 36)
+            && redNear(left + 48, top + 36);
+    }
+
+    QHash<QChar, QString> references;
+
+private slots:
+    void initTestCase()
+    {
+        installTextFont();
+        QVERIFY(referenceWhites(u'A').contains(u'o'));
+        QVERIFY(referenceWhites(u'A') != referenceWhites(u'B'));
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fromZero");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QList<int>>("cells");
+        QTest::addColumn<QString>("chars");
+
+        QTest::newRow("smallest selected") << "AB" << false << QList<int>{5, 3} << QList<int>{3, 4} << "AB";
+        QTest::newRow("from zero") << "AB" << true << QList<int>{5, 3} << QList<int>{0, 1} << "AB";
+        QTest::newRow("nothing selected") << "AB" << false << QList<int>{} << QList<int>{0, 1} << "AB";
+        QTest::newRow("tab skips a cell") << "A\tB" << true << QList<int>{} << QList<int>{0, 2} << "AB";
+        QTest::newRow("line feed") << "A\nB" << true << QList<int>{} << QList<int>{0, 16} << "AB";
+        QList<int> fullRow;
+        for (int i = 0; i < 16; ++i)
+            fullRow << i;
+        QTest::newRow("line feed after a full row")
+            << "ABCDEFGHIJKLMNOP\nC" << true << QList<int>{} << (fullRow + QList<int>{32})
+            << "ABCDEFGHIJKLMNOPC";
+        QTest::newRow("line feed at a row start") << "\nA" << false << QList<int>{16} << QList<int>{32} << "A";
+        QTest::newRow("line feed past the page") << "AB\nC" << false << QList<int>{250} << QList<int>{250, 251} << "AB";
+        QTest::newRow("last cell") << "AB" << false << QList<int>{255} << QList<int>{255} << "A";
+
+        QString long300;
+        for (int i = 0; i < 300; ++i)
+            long300 += QChar(u'A' + i % 26);
+        QList<int> all;
+        for (int i = 0; i < 256; ++i)
+            all << i;
+        QTest::newRow("300 characters") << long300 << true << QList<int>{} << all << long300.left(256);
+    }
+    void placement()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fromZero);
+        QFETCH(QList<int>, selected);
+        QFETCH(QList<int>, cells);
+        QFETCH(QString, chars);
+        QCOMPARE(cells.size(), chars.size());
+
+        PageScene page;
+        for (McmChar *cell : std::as_const(page.cells))
+            cell->clear(0);
+        page.select(selected);
+        page.scene.fromZero(fromZero);
+
+        QSignalSpy steps(&page.scene, &MyScene::charsetChangging);
+        bool untouchedAtStep = false;
+        connect(&page.scene, &MyScene::charsetChangging, this, [&] {
+            untouchedAtStep = std::all_of(page.cells.cbegin(), page.cells.cend(),
+                                          [](const McmChar *c) { return allBytes(c, 0x00); });
+        });
+        write(page, text);
+        QCOMPARE(steps.count(), 1);
+        QVERIFY(untouchedAtStep);
+
+        for (int i = 0; i < 256; ++i) {
+            const int k = cells.indexOf(i);
+            if (k < 0) {
+                QVERIFY2(allBytes(page.cells[i], 0x00), qPrintable(QString("cell %1 changed").arg(i)));
+                continue;
+            }
+            QVERIFY2(whites(page.cells[i]) == referenceWhites(chars[k]),
+                     qPrintable(QString("cell %1 should hold '%2'").arg(i).arg(chars[k])));
+            for (int x = 0; x < 12; ++x)
+                for (int y = 0; y < 18; ++y)
+                    QVERIFY(page.cells[i]->pixel(x, y) <= 2);
+        }
+    }
+
+    void spaceWritesTransparentCell()
+    {
+        PageScene page;
+        page.cells[0]->clear(2);
+        page.cells[1]->clear(0);
+        page.scene.fromZero(true);
+        write(page, " ");
+        QVERIFY(allBytes(page.cells[0], 0x55));
+        QVERIFY(allBytes(page.cells[1], 0x00));
+    }
+
+    // The glyph is outlined inside its cell: transparent pixels next to white
+    // turn black, and every black pixel sits next to a white one.
+    void glyphIsOutlined()
+    {
+        PageScene page;
+        page.scene.fromZero(true);
+        write(page, "W");
+        const McmChar *cell = page.cells[0];
+        auto whiteNext = [cell](int x, int y) {
+            return cell->pixel(x - 1, y) == 2 || cell->pixel(x + 1, y) == 2
+                || cell->pixel(x, y - 1) == 2 || cell->pixel(x, y + 1) == 2;
+        };
+        int black = 0;
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 18; ++y) {
+                const int v = cell->pixel(x, y);
+                if (v == 1)
+                    QVERIFY(!whiteNext(x, y));
+                if (v == 0) {
+                    QVERIFY(whiteNext(x, y));
+                    ++black;
+                }
+            }
+        QVERIFY(black > 0);
+    }
+
+    void deleteWritesNothing()
+    {
+        PageScene page;
+        for (McmChar *cell : std::as_const(page.cells))
+            cell->clear(0);
+        QSignalSpy steps(&page.scene, &MyScene::charsetChangging);
+        page.scene.addInputText();
+        page.scene.inputTextChanged("AB");
+        page.scene.saveInputText(false);
+        QCOMPARE(steps.count(), 0);
+        for (const McmChar *cell : std::as_const(page.cells))
+            QVERIFY(allBytes(cell, 0x00));
+    }
+
+    void saveWithoutPlacedText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("empty") << QString() << QList<int>{};
+        QTest::newRow("only tabs and line feeds") << "\t\n\t" << QList<int>{};
+        QTest::newRow("past the page") << "\nA" << QList<int>{250};
+    }
+    void saveWithoutPlacedText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, selected);
+        PageScene page;
+        page.select(selected);
+        QSignalSpy steps(&page.scene, &MyScene::charsetChangging);
+        write(page, text);
+        QCOMPARE(steps.count(), 1);
+        for (const McmChar *cell : std::as_const(page.cells))
+            QVERIFY(allBytes(cell, 0x55));
+    }
+
+};
+
+QTEST_MAIN(tst_MySceneText)
+#include "tst_myscene_text.moc"
