@@ -4,7 +4,6 @@
 #include "mcmchar.h"
 #include "myscene.h"
 
-#include <QFont>
 #include <QList>
 
 // A scene set up as the main window sets it up: one page of 256 cells whose
@@ -47,12 +46,6 @@ inline bool hasWhite(const McmChar *cell)
             if (cell->pixel(x, y) == 2)
                 return true;
     return false;
-}
-
-// The text font is not installed here; the program maps it at start-up.
-inline void installTextFont()
-{
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei Sharp"));
 }
 
 #endif // PAGESCENE_H

@@ -1,5 +1,6 @@
 #include "inputtextdialog.h"
 #include "pagescene.h"
+#include "startup.h"
 
 #include <QFrame>
 #include <QMouseEvent>
@@ -42,7 +43,7 @@ private:
 private slots:
     void initTestCase()
     {
-        installTextFont();
+        Startup::prepareApplication(*qApp);
     }
 
     void typingSendsEveryChange()

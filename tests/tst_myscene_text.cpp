@@ -1,5 +1,7 @@
 #include "pagescene.h"
+#include "startup.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -85,7 +87,7 @@ private:
 private slots:
     void initTestCase()
     {
-        installTextFont();
+        Startup::prepareApplication(*qApp);
         QVERIFY(referenceWhites(u'A').contains(u'o'));
         QVERIFY(referenceWhites(u'A') != referenceWhites(u'B'));
     }
