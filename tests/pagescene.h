@@ -27,10 +27,6 @@ struct PageScene
         }
     }
 
-    // The scene's base destructor deletes the cells; deleting a selected one
-    // signals a selection change to a scene that is already half gone.
-    ~PageScene() { scene.clearSelection(); }
-
     void select(const QList<int> &indexes)
     {
         scene.clearSelection();

@@ -199,6 +199,32 @@ private slots:
         QVERIFY(black > 0);
     }
 
+    void outlineReachesSelectedNeighboursOnly()
+    {
+        PageScene page;
+        page.select({17, 18});
+        write(page, QStringLiteral("█"));
+
+        const McmChar *glyph = page.cells[17];
+        int leftWhite = 0, rightWhite = 0;
+        for (int y = 0; y < 18; ++y) {
+            leftWhite += glyph->pixel(0, y) == 2;
+            rightWhite += glyph->pixel(11, y) == 2;
+        }
+        // A full block reaches both side borders of its cell.
+        QVERIFY(leftWhite > 0);
+        QVERIFY(rightWhite > 0);
+
+        const McmChar *right = page.cells[18];
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 18; ++y) {
+                const bool outlined = x == 0 && glyph->pixel(11, y) == 2;
+                QCOMPARE(right->pixel(x, y), outlined ? 0 : 1);
+            }
+        for (int unselected : {16, 1, 33})
+            QVERIFY(allBytes(page.cells[unselected], 0x55));
+    }
+
     void deleteWritesNothing()
     {
         PageScene page;
@@ -234,6 +260,66 @@ private slots:
             QVERIFY(allBytes(cell, 0x55));
     }
 
+    void previewShowsGlyphsWithoutWriting()
+    {
+        PageScene page;
+        page.select({20});
+        page.scene.inputTextChanged("A\tB");
+        page.scene.addInputText();
+
+        const QImage image = render(page);
+        QVERIFY(framed(image, 20));
+        QVERIFY(!framed(image, 21));
+        QVERIFY(framed(image, 22));
+        QVERIFY(!framed(image, 19));
+        for (const McmChar *cell : std::as_const(page.cells))
+            QVERIFY(allBytes(cell, 0x55));
+
+        // What the preview shows other than the grey ground is what Save writes white.
+        page.scene.saveInputText(true);
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 18; ++y) {
+                const bool inked = sample(image, 20, x, y) != qRgb(127, 127, 127);
+                QCOMPARE(page.cells[20]->pixel(x, y) == 2, inked);
+            }
+        QVERIFY(!framed(render(page), 20));
+    }
+
+    void previewFollowsStartRule()
+    {
+        PageScene page;
+        page.scene.inputTextChanged("A");
+        page.scene.addInputText();
+        QVERIFY(framed(render(page), 0));
+
+        page.select({40, 37});
+        QImage image = render(page);
+        QVERIFY(framed(image, 37));
+        QVERIFY(!framed(image, 0));
+
+        page.scene.fromZero(true);
+        image = render(page);
+        QVERIFY(framed(image, 0));
+        QVERIFY(!framed(image, 37));
+
+        // The preview stands at the cell's slot, wherever the cell itself is.
+        page.cells[0]->setPos(60, 36);
+        QVERIFY(framed(render(page), 0));
+    }
+
+    void deleteEndsPreviewAndKeepsText()
+    {
+        PageScene page;
+        page.scene.inputTextChanged("AB");
+        page.scene.addInputText();
+        page.scene.saveInputText(false);
+        QVERIFY(!framed(render(page), 0));
+
+        page.scene.addInputText();
+        const QImage image = render(page);
+        QVERIFY(framed(image, 0));
+        QVERIFY(framed(image, 1));
+    }
 };
 
 QTEST_MAIN(tst_MySceneText)
