@@ -1,0 +1,68 @@
+#include "mcmfile.h"
+
+#include "mcmchar.h"
+
+#include <QIODevice>
+
+namespace McmFile {
+
+QByteArray header()
+{
+    return QByteArrayLiteral("MAX7456\r\n");
+}
+
+QByteArray charBlock(const CharSet &cs, int id)
+{
+    QByteArray block(BlockSize, '\n');
+    char *line = block.data();
+    for (int i = 0; i < LinesPerChar; ++i, line += 10) {
+        const unsigned char b = i < CharSet::CharBytes ? cs.byte(id, i) : 0x55;
+        for (int bit = 0; bit < 8; ++bit)
+            line[bit] = (b >> (7 - bit)) & 1 ? '1' : '0';
+        line[8] = '\r';
+    }
+    return block;
+}
+
+CharSet read(QIODevice *in)
+{
+    // The digits go through the cell's own decoding, so a file reads exactly as
+    // the cell would take it.
+    McmChar decoder;
+    CharSet cs;
+    char line[LineLimit];
+    in->readLine(line, LineLimit);
+    QByteArray digits;
+    digits.reserve(LinesPerChar * 10);
+    for (int id = 0; id < CharSet::CharCount; ++id) {
+        digits.resize(0);
+        // Past the end every line reads empty.
+        for (int l = 0; l < LinesPerChar && !in->atEnd(); ++l) {
+            const qint64 n = in->readLine(line, LineLimit);
+            if (n > 0)
+                digits += QByteArrayView(line, n).trimmed();
+        }
+        decoder.setData(digits);
+        for (int i = 0; i < CharSet::CharBytes; ++i)
+            cs.setByte(id, i, decoder.byte(i));
+    }
+    return cs;
+}
+
+bool write(QIODevice *out, const CharSet &cs, int first, int count,
+           const std::function<void()> &afterEach)
+{
+    const QByteArray head = header();
+    if (out->write(head) != head.size())
+        return false;
+    for (int id = first; id < first + count; ++id) {
+        const QByteArray block = charBlock(cs, id);
+        if (out->write(block) != block.size())
+            return false;
+        if (afterEach)
+            afterEach();
+    }
+    return true;
+}
+
+} // namespace McmFile

@@ -1,0 +1,379 @@
+#include "charset.h"
+#include "mcmfile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QtTest>
+
+// A device that accepts a fixed number of bytes and then fails, like a full disk.
+class FailingDevice : public QIODevice
+{
+public:
+    explicit FailingDevice(qint64 room) : room(room) { open(QIODevice::WriteOnly); }
+    QByteArray written;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        if (room <= 0)
+            return -1;
+        const qint64 n = qMin(len, room);
+        written.append(data, n);
+        room -= n;
+        return n;
+    }
+
+private:
+    qint64 room;
+};
+
+class tst_McmFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString testData(const QString &name)
+    {
+        return qEnvironmentVariable("FONTWRIGHT_TESTDATA") + QLatin1Char('/') + name;
+    }
+    static QByteArray fileBytes(const QString &name)
+    {
+        QFile f(testData(name));
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("cannot read test data %s", qPrintable(f.fileName()));
+        return f.readAll();
+    }
+    static CharSet readBytes(QByteArray bytes)
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return McmFile::read(&buffer);
+    }
+    static QByteArray writeBytes(const CharSet &cs, int first = 0, int count = 512)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!McmFile::write(&buffer, cs, first, count))
+            qFatal("writing to a buffer failed");
+        return buffer.data();
+    }
+    static CharSet pattern()
+    {
+        CharSet cs;
+        for (int id = 0; id < 512; ++id)
+            for (int i = 0; i < 54; ++i)
+                cs.setByte(id, i, static_cast<unsigned char>(id * 7 + i * 13));
+        return cs;
+    }
+    static QByteArray bits(unsigned char b)
+    {
+        QByteArray s;
+        for (int bit = 7; bit >= 0; --bit)
+            s += (b >> bit) & 1 ? '1' : '0';
+        return s;
+    }
+    // The file's text lines, stripped, as the reader sees them when no line is too long.
+    static QList<QByteArray> strippedLines(const QByteArray &bytes)
+    {
+        QList<QByteArray> lines = bytes.split('\n');
+        if (bytes.endsWith('\n'))
+            lines.removeLast();
+        for (QByteArray &l : lines)
+            l = l.trimmed();
+        return lines;
+    }
+    static bool allZero(const CharSet &cs, int id)
+    {
+        for (int i = 0; i < 54; ++i)
+            if (cs.byte(id, i) != 0)
+                return false;
+        return true;
+    }
+    static QByteArray realFile256()
+    {
+        return fileBytes(QStringLiteral("betaflight-clarity.mcm"));
+    }
+
+private slots:
+    void writesExactBytes_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("whole set") << 0 << 512 << qint64(327689);
+        QTest::newRow("page 1") << 0 << 256 << qint64(163849);
+        QTest::newRow("page 2") << 256 << 256 << qint64(163849);
+    }
+    void writesExactBytes()
+    {
+        QFETCH(int, first);
+        QFETCH(int, count);
+        QFETCH(qint64, size);
+        const CharSet cs = pattern();
+        const QByteArray out = writeBytes(cs, first, count);
+        QCOMPARE(out.size(), size);
+        QCOMPARE(McmFile::fileSize(count), size);
+
+        QByteArray expected = "MAX7456\r\n";
+        for (int id = first; id < first + count; ++id) {
+            for (int i = 0; i < 54; ++i)
+                expected += bits(cs.byte(id, i)) + "\r\n";
+            for (int i = 0; i < 10; ++i)
+                expected += "01010101\r\n";
+        }
+        QCOMPARE(out, expected);
+        QVERIFY(!out.contains("\n\n"));
+        QCOMPARE(out.count('\n'), out.count("\r\n"));
+    }
+
+    void smallestAndLargestBytes()
+    {
+        CharSet cs = pattern();
+        cs.setByte(0, 0, 0x00);
+        cs.setByte(0, 1, 0x05);
+        cs.setByte(0, 2, 0xFF);
+        cs.setByte(0, 3, 0x80);
+        const QList<QByteArray> lines = writeBytes(cs).split('\n');
+        QCOMPARE(lines.at(1), QByteArray("00000000\r"));
+        QCOMPARE(lines.at(2), QByteArray("00000101\r"));
+        QCOMPARE(lines.at(3), QByteArray("11111111\r"));
+        QCOMPARE(lines.at(4), QByteArray("10000000\r"));
+    }
+
+    void reportsEveryCharacterWritten()
+    {
+        int calls = 0;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(McmFile::write(&buffer, pattern(), 256, 256, [&] {
+            // Each call comes after its character is complete.
+            ++calls;
+            QCOMPARE(buffer.size(), McmFile::fileSize(calls));
+        }));
+        QCOMPARE(calls, 256);
+    }
+
+    void stopsAtTheFirstFailedWrite_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("no room") << qint64(0) << 0;
+        QTest::newRow("header only") << qint64(9) << 0;
+        QTest::newRow("mid-character") << qint64(9 + 640 * 3 + 100) << 3;
+        QTest::newRow("one byte short") << McmFile::fileSize(512) - 1 << 511;
+    }
+    void stopsAtTheFirstFailedWrite()
+    {
+        QFETCH(qint64, room);
+        QFETCH(int, calls);
+        FailingDevice device(room);
+        int made = 0;
+        QVERIFY(!McmFile::write(&device, pattern(), 0, 512, [&] { ++made; }));
+        QCOMPARE(made, calls);
+        QCOMPARE(device.written.size(), room);
+    }
+
+    // Every real file: the data lines of each character survive, the filler
+    // becomes 01010101, and reading the result gives the same set again.
+    void roundTripsRealFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("wholeChars");
+        QTest::newRow("inav default, LF, no final newline, filler metadata")
+            << "inav-default.mcm" << 512;
+        QTest::newRow("inav digital nav, CRLF") << "inav-digital_nav.mcm" << 512;
+        QTest::newRow("betaflight default, LF, no final newline") << "betaflight-default.mcm" << 256;
+        QTest::newRow("betaflight clarity, CRLF") << "betaflight-clarity.mcm" << 256;
+        QTest::newRow("betaflight large, 0xFF filler") << "betaflight-large.mcm" << 256;
+        QTest::newRow("minimosd, CRLF, no final newline")
+            << "minimosd-extra-minimosd_2.4.1.6.mcm" << 256;
+        QTest::newRow("scarab large, extra empty line") << "scarab-osd-default_large.mcm" << 256;
+        QTest::newRow("scarab r1.8, stray lines") << "scarab-osd-r1.8_default.mcm" << 256;
+    }
+    void roundTripsRealFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, wholeChars);
+        const QByteArray original = fileBytes(name);
+        const QList<QByteArray> in = strippedLines(original);
+        QCOMPARE(in.first(), QByteArray("MAX7456"));
+
+        const CharSet cs = readBytes(original);
+        const QByteArray saved = writeBytes(cs);
+        QCOMPARE(saved.size(), 327689);
+        const QList<QByteArray> out = strippedLines(saved);
+        QCOMPARE(out.size(), 1 + 512 * 64);
+        for (int id = 0; id < 512; ++id) {
+            for (int k = 0; k < 54 && id < wholeChars; ++k)
+                QCOMPARE(out.at(1 + id * 64 + k), in.at(1 + id * 64 + k));
+            for (int k = 54; k < 64; ++k)
+                QCOMPARE(out.at(1 + id * 64 + k), QByteArray("01010101"));
+        }
+        QVERIFY(readBytes(saved) == cs);
+    }
+
+    void characterAfterStrayLineIsRegrouped()
+    {
+        const QByteArray original = fileBytes(QStringLiteral("scarab-osd-r1.8_default.mcm"));
+        const QList<QByteArray> in = strippedLines(original);
+        QCOMPARE(in.size(), 18024);
+        QCOMPARE(in.at(16385), QByteArray("000"));
+        const CharSet cs = readBytes(original);
+        // "000" + "10000101" + "01010101" + "00100001" ...
+        QCOMPARE(cs.byte(256, 0), 0x10);
+        QCOMPARE(cs.byte(256, 1), 0xAA);
+        QCOMPARE(cs.byte(256, 2), 0xA4);
+        // The next characters start afresh with their own 64 lines.
+        for (int k = 0; k < 54; ++k)
+            QCOMPARE(cs.byte(257, k), in.at(16385 + 64 + k).toInt(nullptr, 2));
+        // Character 281 has only 39 lines left; everything after it is missing.
+        for (int k = 0; k < 39; ++k)
+            QCOMPARE(cs.byte(281, k), in.at(16385 + 25 * 64 + k).toInt(nullptr, 2));
+        for (int k = 39; k < 54; ++k)
+            QCOMPARE(cs.byte(281, k), 0);
+        for (int id = 282; id < 512; ++id)
+            QVERIFY2(allZero(cs, id), qPrintable(QString::number(id)));
+    }
+
+    void fillerIsIgnored()
+    {
+        // The INAV file keeps metadata in the filler of characters 45 and 46.
+        const QByteArray original = fileBytes(QStringLiteral("inav-default.mcm"));
+        const QList<QByteArray> in = strippedLines(original);
+        QCOMPARE(in.at(1 + 45 * 64 + 54), QByteArray("01110011"));
+        QByteArray plain;
+        for (int l = 0; l < in.size(); ++l)
+            plain += (l > 0 && (l - 1) % 64 >= 54 ? QByteArray("01010101") : in.at(l)) + '\n';
+        QVERIFY(readBytes(original) == readBytes(plain));
+    }
+
+    void lineEndingsAndBlanksDoNotMatter_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("eol");
+        QTest::newRow("LF only") << QByteArray() << QByteArray() << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray() << QByteArray() << QByteArray("\r\n");
+        QTest::newRow("trailing blanks") << QByteArray() << QByteArray("  \t ") << QByteArray("\n");
+        QTest::newRow("trailing blanks, CR LF")
+            << QByteArray() << QByteArray(" ") << QByteArray("\r\n");
+        QTest::newRow("leading blanks") << QByteArray(" \t") << QByteArray() << QByteArray("\n");
+    }
+    void lineEndingsAndBlanksDoNotMatter()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, eol);
+        const QByteArray original = realFile256();
+        QByteArray variant;
+        for (const QByteArray &l : strippedLines(original))
+            variant += before + l + after + eol;
+        QVERIFY(readBytes(variant) == readBytes(original));
+    }
+
+    void firstLineIsSkippedWhateverItHolds_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("other chip") << QByteArray("MAX7457");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("digits") << QByteArray("11111111");
+        QTest::newRow("binary junk") << QByteArray("\x01\xff\x7f junk", 9);
+    }
+    void firstLineIsSkippedWhateverItHolds()
+    {
+        QFETCH(QByteArray, header);
+        const QByteArray original = realFile256();
+        const QByteArray variant = header + original.mid(original.indexOf('\n'));
+        QVERIFY(readBytes(variant) == readBytes(original));
+    }
+
+    void halfSetLeavesSecondPageBlack()
+    {
+        const QByteArray half = writeBytes(pattern(), 0, 256);
+        const CharSet cs = readBytes(half);
+        for (int id = 0; id < 256; ++id)
+            for (int i = 0; i < 54; ++i)
+                QCOMPARE(cs.byte(id, i), pattern().byte(id, i));
+        for (int id = 256; id < 512; ++id)
+            QVERIFY(allZero(cs, id));
+    }
+
+    void fileCutShort()
+    {
+        const CharSet full = pattern();
+        const QByteArray whole = writeBytes(full);
+        // Cut after the header, 10 whole characters and 30 data lines of the 11th.
+        const QByteArray cut = whole.left(9 + 10 * 640 + 30 * 10);
+        const CharSet cs = readBytes(cut);
+        for (int i = 0; i < 54; ++i) {
+            QCOMPARE(cs.byte(9, i), full.byte(9, i));
+            QCOMPARE(cs.byte(10, i), i < 30 ? full.byte(10, i) : 0);
+        }
+        for (int id = 11; id < 512; ++id)
+            QVERIFY(allZero(cs, id));
+    }
+
+    void emptyFileReadsAllBlack()
+    {
+        const CharSet cs = readBytes(QByteArray());
+        for (int id = 0; id < 512; ++id)
+            QVERIFY(allZero(cs, id));
+    }
+
+    // A line beyond the limit is read in pieces of 1023 bytes, each taking a
+    // line of its character; the following characters start one line early.
+    void overlongLineIsReadInPieces()
+    {
+        const CharSet full = pattern();
+        QList<QByteArray> lines = strippedLines(writeBytes(full));
+        QByteArray longLine(1030, '0');
+        for (int i = 0; i < longLine.size(); i += 3)
+            longLine[i] = '1';
+        lines[1 + 3 * 64] = longLine;
+        const CharSet cs = readBytes(lines.join('\n'));
+
+        QCOMPARE(cs.byte(2, 53), full.byte(2, 53));
+        for (int i = 0; i < 54; ++i)
+            QCOMPARE(cs.byte(3, i), longLine.mid(i * 8, 8).toInt(nullptr, 2));
+        QCOMPARE(cs.byte(4, 0), 0x55);
+        for (int i = 1; i < 54; ++i)
+            QCOMPARE(cs.byte(4, i), full.byte(4, i - 1));
+    }
+
+    void hugeLineDoesNotOverrun()
+    {
+        QByteArray bytes = "MAX7456\n" + QByteArray(2 * 1024 * 1024, '1');
+        const CharSet cs = readBytes(bytes);
+        QCOMPARE(cs.byte(0, 0), 0xFF);
+        QCOMPARE(cs.byte(0, 53), 0xFF);
+        QVERIFY(allZero(cs, 511));
+    }
+
+    void nonBinaryGroupsReadAsZero()
+    {
+        CharSet full = pattern();
+        QList<QByteArray> lines = strippedLines(writeBytes(full));
+        lines[1 + 0] = "01201010";
+        lines[1 + 1] = "0101010x";
+        lines[1 + 2] = "ffffffff";
+        // Seven digits shift the rest of the character's text by one.
+        lines[1 + 64 + 0] = "1111111";
+        lines[1 + 64 + 1] = "00000000";
+        lines[1 + 64 + 2] = "11111111";
+        const CharSet cs = readBytes(lines.join("\r\n"));
+        QCOMPARE(cs.byte(0, 0), 0);
+        QCOMPARE(cs.byte(0, 1), 0);
+        QCOMPARE(cs.byte(0, 2), 0);
+        QCOMPARE(cs.byte(0, 3), full.byte(0, 3));
+        QCOMPARE(cs.byte(1, 0), 0xFE);
+        QCOMPARE(cs.byte(1, 1), 0x01);
+        QCOMPARE(cs.byte(1, 2), 0xFE | (full.byte(1, 3) >> 7));
+        // The next character starts afresh.
+        for (int i = 0; i < 54; ++i)
+            QCOMPARE(cs.byte(2, i), full.byte(2, i));
+    }
+};
+
+QTEST_MAIN(tst_McmFile)
+#include "tst_mcmfile.moc"
