@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QDebug>
 #include <QFile>
+#include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -105,6 +106,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     saveMenu->addAction(QStringLiteral("保存为256字库"), this, &MainWindow::saveAs256CharSet);
     ui->pushButtonSaveCharset->setMenu(saveMenu);
 
+    auto *addMenu = new QMenu;
+    addMenu->addAction(QStringLiteral("图片"), this, &MainWindow::addImageToCharset);
+    ui->pushButtonAdd->setMenu(addMenu);
+
     settings = new QSettings(QStringLiteral("Velquor"), QStringLiteral("Fontwright"));
     loadSettings();
     if (QFile::exists(ui->lineEditMcmPath->text()))
@@ -191,4 +196,18 @@ void MainWindow::updateDetailPos()
 void MainWindow::drawBtnClicked(int)
 {
     ui->spinBoxRoundCorner->setEnabled(toolGroup.button(4)->isChecked());
+}
+
+void MainWindow::addImageToCharset()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("Pick a picture"),
+                                                          picturePath,
+                                                          QStringLiteral("Picture file(*.bmp *jpg *png)"));
+    if (fileName.isEmpty())
+        return;
+    picturePath = fileName;
+    QPixmap pixmap;
+    if (!pixmap.load(fileName))
+        return;
+    scene.addEditImage(pixmap, QPointF(10, 10));
 }

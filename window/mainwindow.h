@@ -54,6 +54,9 @@ private slots:
     void saveSettings();
     void on_pushButtonBrowseMcm_clicked();
 
+    // Picture placement (mainwindow.cpp).
+    void addImageToCharset();
+
 private:
     Ui::MainWindow *ui;
     QSettings *settings = nullptr;

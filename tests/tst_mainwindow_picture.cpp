@@ -1,0 +1,197 @@
+#include "editimagedialog.h"
+#include "mainwindow.h"
+#include "mcmchar.h"
+#include "myscene.h"
+#include "startup.h"
+
+#include <QtTest>
+
+#include <QFileDialog>
+#include <QGraphicsView>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// Adding a picture from the main window: the add menu, the file dialog and
+// the hand-over to the scene and the picture dialog.
+class tst_MainWindowPicture : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir settingsDir;
+    QTemporaryDir files;
+    QString picture;
+    QString notAPicture;
+
+    struct Answer
+    {
+        bool seen = false;
+        QString title;
+        QStringList filters;
+        QString startDir;
+        QString startFile;
+    };
+
+    static QAction *pictureEntry(MainWindow *w)
+    {
+        QMenu *menu = w->findChild<QPushButton *>(QStringLiteral("pushButtonAdd"))->menu();
+        return menu ? menu->actions().value(0) : nullptr;
+    }
+    static MyScene *scene(MainWindow *w)
+    {
+        auto *view = w->findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
+        return qobject_cast<MyScene *>(view->scene());
+    }
+    static McmChar *cellAt(MainWindow *w, int index)
+    {
+        const QList<QGraphicsItem *> items = scene(w)->items();
+        for (QGraphicsItem *item : items) {
+            auto *cell = static_cast<McmChar *>(item);
+            if (cell->index() == index)
+                return cell;
+        }
+        return nullptr;
+    }
+
+    // Triggers "图片" and answers its file dialog: with a file, or cancels
+    // when fileName is empty. Records what the dialog showed.
+    static Answer pickPicture(MainWindow *w, const QString &fileName)
+    {
+        Answer answer;
+        QTimer timer;
+        timer.setInterval(10);
+        connect(&timer, &QTimer::timeout, &timer, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || answer.seen)
+                return;
+            answer.seen = true;
+            answer.title = dialog->windowTitle();
+            answer.filters = dialog->nameFilters();
+            answer.startDir = dialog->directory().absolutePath();
+            answer.startFile = dialog->selectedFiles().value(0);
+            if (fileName.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(fileName);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        });
+        timer.start();
+        pictureEntry(w)->trigger();
+        return answer;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(settingsDir.isValid());
+        QVERIFY(files.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        Startup::prepareApplication(*qApp);
+
+        // 12 x 18 pixels: black, with its right half white.
+        QImage image(12, 18, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        for (int x = 6; x < 12; ++x)
+            for (int y = 0; y < 18; ++y)
+                image.setPixel(x, y, qRgb(255, 255, 255));
+        picture = files.filePath(QStringLiteral("glyph.png"));
+        QVERIFY(image.save(picture));
+
+        notAPicture = files.filePath(QStringLiteral("notes.png"));
+        QFile text(notAPicture);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture\n");
+    }
+
+    void init() { QSettings(QStringLiteral("Velquor"), QStringLiteral("Fontwright")).clear(); }
+
+    void addMenuHoldsPictureEntry()
+    {
+        MainWindow w;
+        QAction *entry = pictureEntry(&w);
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("图片"));
+        QVERIFY(entry->shortcut().isEmpty());
+    }
+
+    void fileDialogAndRememberedPath()
+    {
+        MainWindow w;
+        auto *pictureDialog = w.findChild<EditImageDialog *>();
+        QVERIFY(pictureDialog);
+
+        Answer first = pickPicture(&w, QString());
+        QVERIFY(first.seen);
+        QCOMPARE(first.title, QStringLiteral("Pick a picture"));
+        QCOMPARE(first.filters, QStringList{QStringLiteral("Picture file(*.bmp *jpg *png)")});
+        QVERIFY(!pictureDialog->isVisible());
+
+        // A file that does not load: the path is remembered, nothing is laid over the page.
+        const CharSet before = [&] {
+            CharSet cs;
+            QMetaObject::invokeMethod(&w, "charset", Q_RETURN_ARG(CharSet, cs));
+            return cs;
+        }();
+        QVERIFY(pickPicture(&w, notAPicture).seen);
+        QVERIFY(!pictureDialog->isVisible());
+
+        Answer next = pickPicture(&w, QString());
+        QCOMPARE(next.startDir, files.path());
+        QCOMPARE(next.startFile, notAPicture);
+
+        // Cancelling keeps the remembered path.
+        Answer afterCancel = pickPicture(&w, QString());
+        QCOMPARE(afterCancel.startFile, notAPicture);
+        QVERIFY(!pictureDialog->isVisible());
+
+        CharSet after;
+        QMetaObject::invokeMethod(&w, "charset", Q_RETURN_ARG(CharSet, after));
+        QVERIFY(after == before);
+        QVERIFY(!w.isModified());
+    }
+
+    void pictureIsPlacedAndSavedIntoCells()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *pictureDialog = w.findChild<EditImageDialog *>();
+        MyScene *pageScene = scene(&w);
+        QSignalSpy shown(pageScene, &MyScene::editImage);
+
+        McmChar *untouched = cellAt(&w, 2);
+        const unsigned char untouchedPixel = untouched->pixel(0, 0);
+
+        QVERIFY(pickPicture(&w, picture).seen);
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.at(0).at(0).toBool(), true);
+        QVERIFY(pictureDialog->isVisible());
+        QCOMPARE(pictureDialog->pos(), shown.at(0).at(1).toPoint());
+
+        QSignalSpy announced(pageScene, &MyScene::charsetChangging);
+        auto *save = pictureDialog->findChild<QPushButton *>(QStringLiteral("pushButtonOk"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(!pictureDialog->isVisible());
+        QCOMPARE(announced.count(), 1);
+
+        // The picture lies at (10, 10): cells 0, 1, 16 and 17 are rewritten.
+        QCOMPARE(int(cellAt(&w, 0)->pixel(0, 0)), 1);   // outside the picture
+        QCOMPARE(int(cellAt(&w, 0)->pixel(10, 10)), 0); // black half
+        QCOMPARE(int(cellAt(&w, 1)->pixel(5, 10)), 2);  // white half
+        QCOMPARE(int(cellAt(&w, 16)->pixel(11, 0)), 0);
+        QCOMPARE(int(cellAt(&w, 17)->pixel(5, 0)), 2);
+        QCOMPARE(int(cellAt(&w, 17)->pixel(0, 10)), 1); // below the picture
+        QCOMPARE(untouched->pixel(0, 0), untouchedPixel);
+    }
+};
+
+QTEST_MAIN(tst_MainWindowPicture)
+#include "tst_mainwindow_picture.moc"
