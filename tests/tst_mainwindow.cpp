@@ -1,7 +1,5 @@
 #include "editimagedialog.h"
-#include "mainwindow.h"
-#include "mcmchar.h"
-#include "mygraphicsview.h"
+#include "mainwindowfixture.h"
 #include "startup.h"
 
 #include <QtTest>
@@ -19,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+using namespace Fixture;
 
 namespace {
 
@@ -39,47 +39,13 @@ class tst_MainWindow : public QObject
 private:
     QTemporaryDir settingsDir;
 
-    static QGraphicsView *setView(MainWindow *w)
-    {
-        return w->findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
-    }
-    static MyGraphicsView *detailView(MainWindow *w)
-    {
-        return w->findChild<MyGraphicsView *>(QStringLiteral("graphicsViewDetail"));
-    }
-    static QGraphicsScene *scene(MainWindow *w) { return setView(w)->scene(); }
-    // The cell shown at a position of the current page.
-    static McmChar *cellAt(MainWindow *w, int index)
-    {
-        const QList<QGraphicsItem *> items = scene(w)->items();
-        for (QGraphicsItem *item : items) {
-            auto *cell = static_cast<McmChar *>(item);
-            if (cell->index() == index)
-                return cell;
-        }
-        return nullptr;
-    }
-    static void showPage(MainWindow *w, int page)
-    {
-        QVERIFY(QMetaObject::invokeMethod(w, "jumpToPage", Q_ARG(int, page)));
-    }
-    static CharSet snapshot(MainWindow *w)
-    {
-        CharSet cs;
-        QMetaObject::invokeMethod(w, "charset", Q_RETURN_ARG(CharSet, cs));
-        return cs;
-    }
-    static void clearSettings()
-    {
-        QSettings(QStringLiteral("Velquor"), QStringLiteral("Fontwright")).clear();
-    }
+    static void clearSettings() { Fixture::settings().clear(); }
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         QVERIFY(settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        Fixture::isolateSettings(settingsDir);
         Startup::prepareApplication(*qApp);
     }
 
@@ -128,8 +94,7 @@ private slots:
     void storedPathIsShown()
     {
         const QString path = settingsDir.filePath(QStringLiteral("missing/font.mcm"));
-        QSettings(QStringLiteral("Velquor"), QStringLiteral("Fontwright"))
-                .setValue(QStringLiteral("McmFilePath"), path);
+        Fixture::settings().setValue(QStringLiteral("McmFilePath"), path);
         MainWindow w;
         QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("lineEditMcmPath"))->text(), path);
         QVERIFY(!w.isModified());
@@ -192,7 +157,7 @@ private slots:
     void pageWithoutSelectionShowsFirstCreatedCell()
     {
         MainWindow w;
-        showPage(&w, 1);
+        QVERIFY(showPage(&w, 1));
         McmChar *firstCreated = cellAt(&w, 0);
         QCOMPARE(firstCreated->id(), 256);
         QCOMPARE(detailView(&w)->currentChar(), firstCreated);
@@ -204,9 +169,9 @@ private slots:
         other->setIndex(0);
         other->updatePos();
 
-        showPage(&w, 0);
+        QVERIFY(showPage(&w, 0));
         QCOMPARE(detailView(&w)->currentChar()->id(), 0);
-        showPage(&w, 1);
+        QVERIFY(showPage(&w, 1));
         QCOMPARE(scene(&w)->items().size(), 256);
         QCOMPARE(detailView(&w)->currentChar(), firstCreated);
         QCOMPARE(firstCreated->index(), 7);
@@ -215,17 +180,17 @@ private slots:
     void pageWithSelectionShowsSmallestSelected()
     {
         MainWindow w;
-        showPage(&w, 1);
+        QVERIFY(showPage(&w, 1));
         cellAt(&w, 9)->setSelected(true);
         cellAt(&w, 3)->setSelected(true);
         cellAt(&w, 40)->setSelected(true);
         McmChar *three = cellAt(&w, 3);
 
-        showPage(&w, 0);
+        QVERIFY(showPage(&w, 0));
         QCOMPARE(detailView(&w)->currentChar()->id(), 0);
         QCOMPARE(scene(&w)->selectedItems().size(), 1);
 
-        showPage(&w, 1);
+        QVERIFY(showPage(&w, 1));
         QCOMPARE(detailView(&w)->currentChar(), three);
         // The page's cells kept their selection while it was not shown.
         QCOMPARE(scene(&w)->selectedItems().size(), 3);
@@ -280,7 +245,7 @@ private slots:
 
         McmChar *onPage0 = cellAt(&w, 1);
         onPage0->clear(2);
-        showPage(&w, 1);
+        QVERIFY(showPage(&w, 1));
         McmChar *a = cellAt(&w, 0);
         McmChar *b = cellAt(&w, 1);
         b->clear(0);
@@ -308,9 +273,9 @@ private slots:
             auto w = std::make_unique<MainWindow>();
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-            showPage(w.get(), 1);
+            QVERIFY(showPage(w.get(), 1));
             cellAt(w.get(), 30)->setSelected(true);
-            showPage(w.get(), 0);
+            QVERIFY(showPage(w.get(), 0));
             for (int index : {4, 9, 100})
                 cellAt(w.get(), index)->setSelected(true);
             lines.clear();

@@ -90,9 +90,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(&scene, &MyScene::eyedroppedColor, editImageDialog, &EditImageDialog::eyedroppedColor);
     connect(&scene, &MyScene::redoEnabled, editImageDialog, &EditImageDialog::redoEnabled);
     connect(&scene, &MyScene::undoEnabled, editImageDialog, &EditImageDialog::undoEnabled);
+    connect(&scene, &MyScene::charsetChangging, this, qOverload<>(&MainWindow::pushUndoRoutine));
     connect(&scene, &QGraphicsScene::selectionChanged, this, &MainWindow::updateDetailPos);
     connect(&scene, &MyScene::populateScene, this, qOverload<QString>(&MainWindow::populateScene));
+    connect(&scene, &MyScene::showMcmcharId, this, &MainWindow::showMcmCharId);
     connect(ui->checkBoxDetailGrid, &QCheckBox::clicked, detail, &MyGraphicsView::setGrid);
+    connect(detail, &MyGraphicsView::charsetChangging, this,
+            qOverload<>(&MainWindow::pushUndoRoutine));
+    connect(detail, &MyGraphicsView::scaleChange, this, &MainWindow::zoomDetailView);
     connect(ui->spinBoxDrawWidth, &QSpinBox::valueChanged, detail, &MyGraphicsView::setDrawWidth);
     connect(ui->comboBoxDrawColor, &QComboBox::currentIndexChanged, detail,
             &MyGraphicsView::setDrawColor);

@@ -11,10 +11,13 @@
 #include <QStack>
 #include <QString>
 
+#include <functional>
+
 class EditImageDialog;
 class InputTextDialog;
 class McmChar;
 class QLabel;
+class QPushButton;
 class QSettings;
 
 namespace Ui {
@@ -33,6 +36,13 @@ public:
 
     bool isModified() const { return modified; }
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private slots:
     CharSet charset();
     void populateScene(CharSet cs);
@@ -42,8 +52,14 @@ private slots:
     void drawBtnClicked(int id);
 
     // Frame, pages, zoom and status (mainwindow_frame.cpp).
+    void showMcmCharId(int index);
+    void zoomDetailView(bool forward);
+    void on_titleMinize_clicked();
+    void on_titleMaxim_clicked();
+    void on_titleClose_clicked();
     void on_spinBoxDetailScale_valueChanged(int v);
     void on_pushButtonOriginSize_toggled(bool checked);
+    void on_pushButtonPage_toggled(bool checked);
 
     // Files and settings (mainwindow_files.cpp).
     void populateScene(QString path);
@@ -57,7 +73,27 @@ private slots:
     // Picture placement (mainwindow.cpp).
     void addImageToCharset();
 
+    // History and character buttons (mainwindow_history.cpp).
+    void pushUndoRoutine();
+    void pushUndoRoutine(CharSet cs);
+    void undoCharset();
+    void redoCharset();
+    void on_pushButtonUndo_clicked();
+    void on_pushButtonRedo_clicked();
+    void on_pushButtonAddEdge_clicked();
+    void on_pushButtonRemoveEdge_clicked();
+    void on_pushButtonClearChar_clicked();
+    void on_pushButtonResetChar_clicked();
+    void on_pushButtonReverseColor_clicked();
+
 private:
+    // Moves one step from one history stack to the other.
+    void stepHistory(QStack<CharSet> &from, QStack<CharSet> &to, QPushButton *fromButton,
+                     QPushButton *toButton);
+    // Applies a cell operation to the selected cells, or to the detail view's
+    // cell when none is selected; records a step only when the set changed.
+    void applyToTargets(const std::function<void(McmChar *)> &operation);
+
     Ui::MainWindow *ui;
     QSettings *settings = nullptr;
     QPoint dragOffset;

@@ -1,6 +1,83 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "windowframe.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    WindowFrame::startDrag(this, event, ui->frameTitleBar->geometry(), dragging, dragOffset);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent *)
+{
+    dragging = false;
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    WindowFrame::dragTo(this, event, dragging, dragOffset);
+}
+
+void MainWindow::paintEvent(QPaintEvent *)
+{
+    WindowFrame::applyRoundedMask(this, 3);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    saveSettings();
+    if (modified) {
+        const QMessageBox::StandardButton answer = QMessageBox::warning(
+                nullptr, QStringLiteral("提示"), QStringLiteral("是否保存修改?"),
+                QMessageBox::Save | QMessageBox::Ignore | QMessageBox::Cancel);
+        // A failed save keeps the window, as Cancel does: closing would lose the changes.
+        const bool closing = answer == QMessageBox::Ignore
+                || (answer == QMessageBox::Save && saveCharset() && !modified);
+        if (!closing) {
+            event->ignore();
+            return;
+        }
+    }
+    disconnect(&scene, &QGraphicsScene::selectionChanged, this, &MainWindow::updateDetailPos);
+    event->accept();
+}
+
+void MainWindow::on_titleMinize_clicked()
+{
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void MainWindow::on_titleMaxim_clicked()
+{
+    setWindowState(windowState() ^ Qt::WindowMaximized);
+}
+
+void MainWindow::on_titleClose_clicked()
+{
+    close();
+}
+
+void MainWindow::showMcmCharId(int index)
+{
+    if (index < 0) {
+        statusRight->setText(QString());
+        return;
+    }
+    statusRight->setText(QStringLiteral("<font color=#FF9500>%1</font>,<font color=#D11C11>0x%2</font> ")
+                                 .arg(index, 3, 10, QLatin1Char(' '))
+                                 .arg(index, 2, 16, QLatin1Char(' ')));
+}
+
+void MainWindow::zoomDetailView(bool forward)
+{
+    ui->spinBoxDetailScale->setValue(ui->spinBoxDetailScale->value() + (forward ? 1 : -1));
+}
+
 void MainWindow::on_spinBoxDetailScale_valueChanged(int v)
 {
     ui->graphicsViewDetail->resetTransform();
@@ -14,4 +91,11 @@ void MainWindow::on_pushButtonOriginSize_toggled(bool checked)
     ui->pushButtonOriginSize->setText(checked ? QStringLiteral("2倍") : QStringLiteral("1倍"));
     ui->graphicsView->scale(factor, factor);
     ui->graphicsView->setGeometry(0, 0, qRound(200 * factor), qRound(296 * factor));
+}
+
+void MainWindow::on_pushButtonPage_toggled(bool checked)
+{
+    currentPage = checked ? 1 : 0;
+    ui->pushButtonPage->setText(QStringLiteral("Page%1").arg(currentPage + 1));
+    jumpToPage(currentPage);
 }

@@ -1,0 +1,101 @@
+#ifndef MAINWINDOWFIXTURE_H
+#define MAINWINDOWFIXTURE_H
+
+// Helpers for the main window's tests: a settings store of the test's own,
+// the window's parts by object name, and answers to message boxes.
+
+#include "charset.h"
+#include "mainwindow.h"
+#include "mcmchar.h"
+#include "mygraphicsview.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGraphicsView>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace Fixture {
+
+// Points the user's settings at dir; call before any window is made.
+inline void isolateSettings(const QTemporaryDir &dir)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+}
+
+inline QSettings settings() { return QSettings(QStringLiteral("Velquor"), QStringLiteral("Fontwright")); }
+
+template<class T>
+T *part(MainWindow *w, const char *name)
+{
+    T *found = w->findChild<T *>(QString::fromLatin1(name));
+    Q_ASSERT(found);
+    return found;
+}
+
+inline QGraphicsView *setView(MainWindow *w) { return part<QGraphicsView>(w, "graphicsView"); }
+inline MyGraphicsView *detailView(MainWindow *w)
+{
+    return part<MyGraphicsView>(w, "graphicsViewDetail");
+}
+inline MyScene *scene(MainWindow *w) { return static_cast<MyScene *>(setView(w)->scene()); }
+
+// The cell at a position of the page shown.
+inline McmChar *cellAt(MainWindow *w, int index)
+{
+    const QList<QGraphicsItem *> items = scene(w)->items();
+    for (QGraphicsItem *item : items) {
+        auto *cell = static_cast<McmChar *>(item);
+        if (cell->index() == index)
+            return cell;
+    }
+    return nullptr;
+}
+
+inline bool showPage(MainWindow *w, int page)
+{
+    return QMetaObject::invokeMethod(w, "jumpToPage", Q_ARG(int, page));
+}
+
+inline CharSet snapshot(MainWindow *w)
+{
+    CharSet cs;
+    QMetaObject::invokeMethod(w, "charset", Q_RETURN_ARG(CharSet, cs));
+    return cs;
+}
+
+// Answers every message box that comes up with the given button (OK where the
+// box has no such button), and remembers what each box said.
+class MessageBoxAnswerer : public QObject
+{
+public:
+    explicit MessageBoxAnswerer(QMessageBox::StandardButton answer) : answer(answer)
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen.append(box->windowTitle() + QLatin1Char('|') + box->text());
+            QAbstractButton *button = box->button(this->answer);
+            if (!button)
+                button = box->button(QMessageBox::Ok);
+            if (button)
+                button->click();
+        });
+        timer.start(20);
+    }
+
+    QStringList seen;
+
+private:
+    QMessageBox::StandardButton answer;
+    QTimer timer;
+};
+
+} // namespace Fixture
+
+#endif // MAINWINDOWFIXTURE_H

@@ -1,0 +1,283 @@
+#include "mainwindowfixture.h"
+
+#include <QtTest>
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+
+using namespace Fixture;
+
+Q_DECLARE_METATYPE(Qt::MouseButton)
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+class tst_MainWindowFrame : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir settingsDir;
+
+    static void sendMouse(MainWindow *w, QEvent::Type type, QPoint local, QPoint global,
+                          Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    }
+    // Marks the set modified the way any canvas edit does.
+    static void editSomething(MainWindow *w)
+    {
+        emit scene(w)->charsetChangging();
+        cellAt(w, 0)->clear(0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(settingsDir.isValid());
+        isolateSettings(settingsDir);
+    }
+    void init() { settings().clear(); }
+
+    void dragRules_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QPoint>("pressAt");
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("left on the strip") << Qt::LeftButton << QPoint(200, 10) << false << true;
+        QTest::newRow("left on the strip's edge") << Qt::LeftButton << QPoint(0, 26) << false << true;
+        QTest::newRow("right on the strip") << Qt::RightButton << QPoint(200, 10) << false << false;
+        QTest::newRow("left below the strip") << Qt::LeftButton << QPoint(200, 27) << false << false;
+        QTest::newRow("left in the tab area") << Qt::LeftButton << QPoint(300, 400) << false << false;
+        QTest::newRow("left while maximized") << Qt::LeftButton << QPoint(200, 10) << true << false;
+    }
+    void dragRules()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QPoint, pressAt);
+        QFETCH(bool, maximized);
+        QFETCH(bool, follows);
+        MainWindow w;
+        w.move(100, 100);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (maximized)
+            w.setWindowState(Qt::WindowMaximized);
+        QCOMPARE(part<QFrame>(&w, "frameTitleBar")->geometry().bottom(), 26);
+
+        const QPoint start = w.pos();
+        sendMouse(&w, QEvent::MouseButtonPress, pressAt, start + pressAt, button, button);
+        sendMouse(&w, QEvent::MouseMove, pressAt, start + pressAt + QPoint(40, 25), Qt::NoButton,
+                  button);
+        QTRY_COMPARE(w.pos(), follows ? start + QPoint(40, 25) : start);
+        sendMouse(&w, QEvent::MouseButtonRelease, pressAt, start + pressAt, button, Qt::NoButton);
+    }
+
+    void pressOnTitleLabelReachesTheWindow()
+    {
+        MainWindow w;
+        w.move(50, 60);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *title = part<QLabel>(&w, "labelTitle");
+        const QPoint start = w.pos();
+        QTest::mousePress(title, Qt::LeftButton, {}, QPoint(5, 5));
+        const QPoint global = title->mapToGlobal(QPoint(5, 5));
+        sendMouse(&w, QEvent::MouseMove, w.mapFromGlobal(global), global + QPoint(-20, 30),
+                  Qt::NoButton, Qt::LeftButton);
+        QTRY_COMPARE(w.pos(), start + QPoint(-20, 30));
+    }
+
+    void anyReleaseEndsTheDrag()
+    {
+        MainWindow w;
+        w.move(100, 100);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QPoint at(150, 12);
+        const QPoint start = w.pos();
+        sendMouse(&w, QEvent::MouseButtonPress, at, start + at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(&w, QEvent::MouseMove, at, start + at + QPoint(10, 10), Qt::NoButton,
+                  Qt::LeftButton);
+        QTRY_COMPARE(w.pos(), start + QPoint(10, 10));
+        sendMouse(&w, QEvent::MouseButtonRelease, at, start + at, Qt::RightButton, Qt::LeftButton);
+        sendMouse(&w, QEvent::MouseMove, at, start + at + QPoint(60, 60), Qt::NoButton,
+                  Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(w.pos(), start + QPoint(10, 10));
+    }
+
+    void roundedMask()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!w.mask().isEmpty());
+        const QRegion mask = w.mask();
+        const int right = w.width() - 1;
+        const int bottom = w.height() - 1;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom),
+                                    QPoint(right, bottom)})
+            QVERIFY2(!mask.contains(corner), qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+        QVERIFY(mask.contains(QPoint(3, 0)));
+        QVERIFY(mask.contains(QPoint(0, 3)));
+        QVERIFY(mask.contains(QPoint(w.width() / 2, w.height() / 2)));
+    }
+
+    void windowButtons()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!part<QPushButton>(&w, "titleMaxim")->isEnabled());
+        QTest::mouseClick(part<QPushButton>(&w, "titleMinize"), Qt::LeftButton);
+        QVERIFY(w.windowState() & Qt::WindowMinimized);
+        w.setWindowState(Qt::WindowNoState);
+        QTest::mouseClick(part<QPushButton>(&w, "titleClose"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+    }
+
+    void setViewZoomDoesNotAccumulate()
+    {
+        MainWindow w;
+        auto *button = part<QPushButton>(&w, "pushButtonOriginSize");
+        for (int round = 0; round < 2; ++round) {
+            button->click();
+            QCOMPARE(setView(&w)->transform(), QTransform());
+            QCOMPARE(setView(&w)->geometry(), QRect(0, 0, 200, 296));
+            QCOMPARE(button->text(), QStringLiteral("1倍"));
+            button->click();
+            QCOMPARE(setView(&w)->transform(), QTransform::fromScale(2.0, 2.0));
+            QCOMPARE(setView(&w)->geometry(), QRect(0, 0, 400, 592));
+            QCOMPARE(button->text(), QStringLiteral("2倍"));
+        }
+    }
+
+    void detailZoomSteps_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("to");
+        QTest::newRow("forward at 15") << 15 << true << 15;
+        QTest::newRow("back at 10") << 10 << false << 10;
+        QTest::newRow("forward from 14") << 14 << true << 15;
+        QTest::newRow("back from 11") << 11 << false << 10;
+        QTest::newRow("back from 13") << 13 << false << 12;
+    }
+    void detailZoomSteps()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, forward);
+        QFETCH(int, to);
+        MainWindow w;
+        auto *spin = part<QSpinBox>(&w, "spinBoxDetailScale");
+        spin->setValue(from);
+        // A skewed transform shows whether the view was rescaled from identity.
+        detailView(&w)->rotate(30);
+        QSignalSpy changed(spin, &QSpinBox::valueChanged);
+        emit detailView(&w)->scaleChange(forward);
+        QCOMPARE(spin->value(), to);
+        QCOMPARE(changed.size(), from == to ? 0 : 1);
+        if (from != to)
+            QCOMPARE(detailView(&w)->transform(), QTransform::fromScale(to, to));
+    }
+
+    void cellReadOut_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        const QString format =
+                QStringLiteral("<font color=#FF9500>%1</font>,<font color=#D11C11>0x%2</font> ");
+        QTest::newRow("5") << 5 << format.arg(QStringLiteral("  5"), QStringLiteral(" 5"));
+        QTest::newRow("9") << 9 << format.arg(QStringLiteral("  9"), QStringLiteral(" 9"));
+        QTest::newRow("10") << 10 << format.arg(QStringLiteral(" 10"), QStringLiteral(" a"));
+        QTest::newRow("171") << 171 << format.arg(QStringLiteral("171"), QStringLiteral("ab"));
+        QTest::newRow("255") << 255 << format.arg(QStringLiteral("255"), QStringLiteral("ff"));
+        QTest::newRow("off the cells") << -1 << QString();
+    }
+    void cellReadOut()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        MainWindow w;
+        const QList<QLabel *> labels = part<QStatusBar>(&w, "statusBar")->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 1);
+        emit scene(&w)->showMcmcharId(200);
+        emit scene(&w)->showMcmcharId(index);
+        QCOMPARE(labels.first()->text(), text);
+    }
+
+    void pageToggle()
+    {
+        MainWindow w;
+        auto *page = part<QPushButton>(&w, "pushButtonPage");
+        page->click();
+        QCOMPARE(page->text(), QStringLiteral("Page2"));
+        QCOMPARE(scene(&w)->items().size(), 256);
+        QCOMPARE(cellAt(&w, 0)->pageIndex(), 1);
+        QCOMPARE(detailView(&w)->currentChar()->id(), 256);
+        cellAt(&w, 77)->setSelected(true);
+
+        page->click();
+        QCOMPARE(page->text(), QStringLiteral("Page1"));
+        QCOMPARE(cellAt(&w, 0)->pageIndex(), 0);
+        // Cell 0 stayed selected while page 2 was shown.
+        QCOMPARE(detailView(&w)->currentChar()->id(), 0);
+
+        page->click();
+        QCOMPARE(detailView(&w)->currentChar()->id(), 256 + 77);
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("no changes") << false << QMessageBox::Cancel << QString() << true;
+        QTest::newRow("cancel") << true << QMessageBox::Cancel << QString() << false;
+        QTest::newRow("ignore") << true << QMessageBox::Ignore << QString() << true;
+        QTest::newRow("save with an empty path") << true << QMessageBox::Save << QString() << false;
+        QTest::newRow("save into a folder") << true << QMessageBox::Save << QStringLiteral(".")
+                                            << false;
+        QTest::newRow("save into a missing folder")
+                << true << QMessageBox::Save << QStringLiteral("missing/font.mcm") << false;
+    }
+    void closing()
+    {
+        QFETCH(bool, edited);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QString, path);
+        QFETCH(bool, closes);
+        QTemporaryDir dir;
+        const QString fullPath = path.isEmpty() ? QString() : dir.filePath(path);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        part<QLineEdit>(&w, "lineEditMcmPath")->setText(fullPath);
+        if (edited)
+            editSomething(&w);
+        QCOMPARE(w.isModified(), edited);
+
+        MessageBoxAnswerer answerer(answer);
+        QCOMPARE(w.close(), closes);
+        QCOMPARE(w.isVisible(), !closes);
+        if (edited) {
+            QVERIFY(!answerer.seen.isEmpty());
+            QCOMPARE(answerer.seen.first(), QStringLiteral("提示|是否保存修改?"));
+        } else {
+            QVERIFY(answerer.seen.isEmpty());
+        }
+        if (!closes)
+            QVERIFY(w.isModified());
+        // The settings are written on every close request, also a refused one.
+        QCOMPARE(settings().value(QStringLiteral("McmFilePath")).toString(), fullPath);
+    }
+};
+
+QTEST_MAIN(tst_MainWindowFrame)
+#include "tst_mainwindow_frame.moc"
