@@ -41,6 +41,27 @@ private:
 
     static void clearSettings() { Fixture::settings().clear(); }
 
+    // A pen stroke through pixels of the detail view's cell.
+    static void stroke(MainWindow *w, const QList<QPoint> &pixels)
+    {
+        MyGraphicsView *view = detailView(w);
+        auto at = [view](QPoint p) {
+            return view->mapFromScene(view->currentChar()->mapToScene(QPointF(p) + QPointF(0.5, 0.5)));
+        };
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at(pixels.first()));
+        for (const QPoint p : pixels)
+            QTest::mouseMove(view->viewport(), at(p));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at(pixels.last()));
+    }
+    static int countPixels(const McmChar *cell, int value)
+    {
+        int n = 0;
+        for (int y = 0; y < McmChar::Height; ++y)
+            for (int x = 0; x < McmChar::Width; ++x)
+                n += cell->pixel(x, y) == value;
+        return n;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -111,6 +132,22 @@ private slots:
         QVERIFY(!corner->isEnabled());
         QVERIFY(!w.findChild<QCheckBox *>(QStringLiteral("checkBoxIsFill"))->isChecked());
         QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("checkBoxDetailGrid"))->isChecked());
+
+        // The detail view draws with what the panel shows: pen, one pixel, black.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        McmChar *cell = detailView(&w)->currentChar();
+        stroke(&w, {QPoint(5, 8)});
+        QCOMPARE(cell->pixel(5, 8), 0);
+        QCOMPARE(countPixels(cell, 0), 1);
+        QVERIFY(w.isModified());
+
+        // Changes on the panel reach the view.
+        w.findChild<QComboBox *>(QStringLiteral("comboBoxDrawColor"))->setCurrentIndex(2);
+        w.findChild<QSpinBox *>(QStringLiteral("spinBoxDrawWidth"))->setValue(3);
+        stroke(&w, {QPoint(2, 2)});
+        QCOMPARE(cell->pixel(2, 2), 2);
+        QVERIFY(countPixels(cell, 2) > 1);
     }
 
     void colourSwatches()

@@ -186,6 +186,33 @@ private slots:
             QCOMPARE(detailView(&w)->transform(), QTransform::fromScale(to, to));
     }
 
+    void wheelOverTheDetailView_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("to");
+        QTest::newRow("forward from 12") << 12 << 120 << 13;
+        QTest::newRow("back from 12") << 12 << -120 << 11;
+        QTest::newRow("forward at 15") << 15 << 120 << 15;
+    }
+    void wheelOverTheDetailView()
+    {
+        QFETCH(int, from);
+        QFETCH(int, delta);
+        QFETCH(int, to);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        part<QSpinBox>(&w, "spinBoxDetailScale")->setValue(from);
+        QWidget *viewport = detailView(&w)->viewport();
+        const QPoint at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QCOMPARE(part<QSpinBox>(&w, "spinBoxDetailScale")->value(), to);
+        QCOMPARE(detailView(&w)->transform(), QTransform::fromScale(to, to));
+    }
+
     void cellReadOut_data()
     {
         QTest::addColumn<int>("index");
