@@ -7,7 +7,7 @@ packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-wqy-zenhei fonts-wqy-microhei
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils xdotool
     clang libclang-rt-14-dev
 )
 
