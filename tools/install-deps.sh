@@ -9,6 +9,7 @@ packages=(
     fonts-wqy-zenhei fonts-wqy-microhei
     xvfb xauth x11-utils xdotool
     clang libclang-rt-14-dev
+    libbenchmark-dev
 )
 
 missing=()
