@@ -113,6 +113,13 @@ void exchangeSelection(const QList<QGraphicsItem *> &all, int d)
 
 } // namespace
 
+// The band is a child of the view, not of its viewport: scene points are
+// taken through the viewport and then past the view's frame.
+static QPoint bandPoint(const QGraphicsView *view, QPointF scenePos)
+{
+    return view->mapFromScene(scenePos) + view->viewport()->pos();
+}
+
 MyScene::MyScene()
     : QGraphicsScene(nullptr),
       colorTable{QColor(0, 0, 0), QColor(127, 127, 127), QColor(255, 255, 255),
@@ -211,7 +218,7 @@ void MyScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
                 palette.setBrush(QPalette::Highlight, QBrush(QColor(255, 149, 0)));
                 rubberBand->setPalette(palette);
             }
-            rubberBand->setGeometry(QRect(view->mapFromScene(pos), QSize()));
+            rubberBand->setGeometry(QRect(bandPoint(view, pos), QSize()));
             rubberBand->show();
         }
     }
@@ -242,7 +249,7 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     if (rubberBand && !rubberBand->isHidden()) {
         if (event->modifiers() & Qt::ControlModifier) {
             rubberBand->setGeometry(
-                QRect(view->mapFromScene(rubberOrigin), view->mapFromScene(pos)).normalized());
+                QRect(bandPoint(view, rubberOrigin), bandPoint(view, pos)).normalized());
             QPainterPath area;
             area.addRect(QRectF(rubberOrigin, pos).normalized());
             setSelectionArea(area, Qt::ReplaceSelection, Qt::IntersectsItemShape, QTransform());

@@ -431,8 +431,10 @@ private slots:
         page->drag((origin + end) / 2, Qt::ControlModifier);
         page->drag(end, Qt::ControlModifier);
         QCOMPARE(page->selection(), selected);
-        QCOMPARE(band->geometry(), QRect(page->view.mapFromScene(origin),
-                                         page->view.mapFromScene(end)).normalized());
+        // The band lies exactly under the pointer: viewport points moved past the view's frame.
+        const QPoint frame = page->view.viewport()->pos();
+        QCOMPARE(band->geometry(), QRect(page->view.mapFromScene(origin) + frame,
+                                         page->view.mapFromScene(end) + frame).normalized());
         // The band gesture moves nothing.
         for (McmChar *c : page->cells)
             QCOMPARE(c->pos(), QPointF(c->index() % 16 * 12, c->index() / 16 * 18));
