@@ -83,6 +83,8 @@ private:
     void drawPictureLayer(QPainter *painter);
     QPointF mapToImage(QPointF rel) const;
     void pushImageUndo();
+    void pushImageUndo(const QImage &before);
+    void pickColour(const QPointF &rel);
 
     // Text placement (myscene_text.cpp): previews into painter/path, or
     // writes into the cells when both are null.
