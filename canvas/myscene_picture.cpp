@@ -326,6 +326,7 @@ bool MyScene::picturePress(QGraphicsSceneMouseEvent *event)
         movingPicture = true;
         setViewCursor(view, ":/rcs/handGrab.png", 8, 8);
     }
+    event->accept();
     return true;
 }
 
