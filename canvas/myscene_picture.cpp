@@ -66,8 +66,10 @@ QRectF discardHandle(const QSizeF &s)
 
 void setViewCursor(QGraphicsView *view, const char *path, int hotX, int hotY)
 {
-    if (view)
-        view->setCursor(QCursor(QPixmap(QString::fromLatin1(path)), hotX, hotY));
+    if (!view)
+        return;
+    const QPixmap pixmap(QString::fromLatin1(path));
+    view->setCursor(pixmap.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pixmap, hotX, hotY));
 }
 
 void setArrowCursor(QGraphicsView *view)

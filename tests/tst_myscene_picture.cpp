@@ -284,6 +284,324 @@ private slots:
             QCOMPARE(int(page.cells[0]->pixel(x, 0)), expected[x]);
     }
 
+    void eyedropper_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QPointF>("rel");
+        QTest::addColumn<QColor>("picked");
+        QTest::addColumn<QList<int>>("values");
+        QTest::addColumn<bool>("undoEntry");
+
+        // Picture 16 x 10, every row: transparent, greys 89, 90, 100, 110, 111,
+        // black, then white; points clear of the handles.
+        QTest::newRow("white picks transparent")
+            << 2 << QPointF(0, 5) << QColor(0, 0, 0, 0) << QList<int>{2, 1, 1, 1, 1, 1, 0, 2}
+            << true;
+        QTest::newRow("black picks grey 100")
+            << 0 << QPointF(3, 5) << QColor(100, 100, 100) << QList<int>{1, 1, 0, 0, 0, 1, 0, 2}
+            << true;
+        QTest::newRow("white picks grey 100")
+            << 2 << QPointF(3, 5) << QColor(100, 100, 100) << QList<int>{1, 1, 2, 2, 2, 1, 0, 2}
+            << true;
+        QTest::newRow("white picks white: nothing to replace")
+            << 2 << QPointF(7, 5) << QColor(255, 255, 255) << QList<int>{1, 1, 1, 1, 1, 1, 0, 2}
+            << false;
+        // The last half pixel rounds out of the picture.
+        QTest::newRow("right half pixel is transparent")
+            << 0 << QPointF(15.5, 5) << QColor(0, 0, 0, 0) << QList<int>{0, 1, 1, 1, 1, 1, 0, 2}
+            << true;
+        QTest::newRow("bottom half pixel is transparent")
+            << 0 << QPointF(6, 9.5) << QColor(0, 0, 0, 0) << QList<int>{0, 1, 1, 1, 1, 1, 0, 2}
+            << true;
+    }
+    void eyedropper()
+    {
+        QFETCH(int, target);
+        QFETCH(QPointF, rel);
+        QFETCH(QColor, picked);
+        QFETCH(QList<int>, values);
+        QFETCH(bool, undoEntry);
+
+        Page page;
+        QVERIFY(page.show());
+        page.scene.eyedropperColorRange(10);
+        const QPointF pos(24, 36);
+        page.scene.addEditImage(makePixmap(16, 10, [](int x, int) {
+                                    const int g[] = {0, 89, 90, 100, 110, 111, 0};
+                                    if (x >= 7)
+                                        return qRgb(255, 255, 255);
+                                    return x == 0 ? qRgba(0, 0, 0, 0) : qRgb(g[x], g[x], g[x]);
+                                }),
+                                pos);
+        page.scene.eyedropperSwitch(true, target);
+        QSignalSpy colour(&page.scene, &MyScene::eyedroppedColor);
+        QSignalSpy undo(&page.scene, &MyScene::undoEnabled);
+        QSignalSpy redo(&page.scene, &MyScene::redoEnabled);
+        page.press(pos + rel);
+        page.release(pos + rel);
+        QCOMPARE(colour.count(), 1);
+        QCOMPARE(colour.at(0).at(0).value<QColor>(), picked);
+        QCOMPARE(undo.count(), undoEntry ? 1 : 0);
+        QCOMPARE(redo.count(), undoEntry ? 1 : 0);
+        if (undoEntry) {
+            QCOMPARE(undo.at(0).at(0).toBool(), true);
+            QCOMPARE(redo.at(0).at(0).toBool(), false);
+        }
+        QVERIFY(page.scene.selectedItems().isEmpty());
+
+        page.scene.saveImage(true);
+        const McmChar *cell = page.cells[2 * 16 + 2];
+        for (int x = 0; x < 8; ++x)
+            QCOMPARE(int(cell->pixel(x, 0)), values[x]);
+    }
+
+    void pressOnPictureSelectsNoCell()
+    {
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(30, 30, qRgb(255, 255, 255)), QPointF(30, 30));
+        const QPointF inside(40, 40); // on cell 2 * 16 + 3
+        for (int tool = 0; tool < 3; ++tool) {
+            page.scene.eyedropperSwitch(tool == 0, 0);
+            page.scene.eraserTool(tool == 1, 0, 2);
+            page.press(inside);
+            page.release(inside);
+            QVERIFY2(page.scene.selectedItems().isEmpty(), qPrintable(QString::number(tool)));
+        }
+        page.press(QPointF(100, 100));
+        page.release(QPointF(100, 100));
+        const QList<QGraphicsItem *> selected = page.scene.selectedItems();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(static_cast<McmChar *>(selected.first())->index(), 5 * 16 + 8);
+    }
+
+    // A gesture released where it started leaves no history behind.
+    void gestureHistory_data()
+    {
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<bool>("entry");
+        // Picture 20 x 20 at (40, 40): resize handle at (60, 60).
+        QTest::newRow("move back") << QPointF(50, 50) << QPointF(50, 50) << false;
+        QTest::newRow("move away") << QPointF(50, 50) << QPointF(55, 45) << true;
+        QTest::newRow("resize back") << QPointF(60, 60) << QPointF(60, 60) << false;
+        QTest::newRow("resize away") << QPointF(60, 60) << QPointF(70, 65) << true;
+        QTest::newRow("resize handle off centre back")
+            << QPointF(62, 58) << QPointF(60, 60) << false;
+    }
+    void gestureHistory()
+    {
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        QFETCH(bool, entry);
+
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(20, 20, qRgb(0, 0, 0)), QPointF(40, 40));
+        QSignalSpy undo(&page.scene, &MyScene::undoEnabled);
+        page.press(from);
+        page.drag(QPointF(90, 20));
+        page.drag(to);
+        page.release(to);
+        QCOMPARE(undo.count(), entry ? 1 : 0);
+    }
+
+    void moveAndResize()
+    {
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(makePixmap(20, 20, pattern), QPointF(40, 40));
+        // Hand drag by (-16, -22): the picture lands at (24, 18).
+        page.press(QPointF(50, 50));
+        page.drag(QPointF(45, 45));
+        page.drag(QPointF(34, 28));
+        page.release(QPointF(34, 28));
+        // Handle at (44, 38) dragged to (34, 28): half size.
+        page.press(QPointF(44, 38));
+        page.drag(QPointF(34, 28));
+        page.release(QPointF(34, 28));
+        page.scene.saveImage(true);
+        QList<int> got = page.rewritten();
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, (QList<int>{18}));
+        // Picture pixel (2x, 2y) lands on scene (24 + x, 18 + y), the corner of cell 18.
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y)
+                QCOMPARE(int(page.cells[18]->pixel(x, y)), valueOf(pattern(2 * x, 2 * y)));
+        QCOMPARE(int(page.cells[18]->pixel(10, 0)), 1);
+        QCOMPARE(int(page.cells[18]->pixel(0, 10)), 1);
+    }
+
+    void keepRatioResize_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QList<int>>("cells");
+        // 100 x 50 at (10, 10), handle dragged to rel (30, 40).
+        QTest::newRow("kept: 30 x 15") << true << QList<int>{0, 1, 2, 3, 16, 17, 18, 19};
+        QTest::newRow("free: 30 x 40")
+            << false << QList<int>{0, 1, 2, 3, 16, 17, 18, 19, 32, 33, 34, 35};
+    }
+    void keepRatioResize()
+    {
+        QFETCH(bool, keep);
+        QFETCH(QList<int>, cells);
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(100, 50, qRgb(0, 0, 0)), QPointF(10, 10));
+        page.scene.keepRadio(keep);
+        page.press(QPointF(110, 60));
+        page.drag(QPointF(40, 50));
+        page.release(QPointF(40, 50));
+        page.scene.saveImage(true);
+        QList<int> got = page.rewritten();
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, cells);
+        // The bottom row of the kept picture: scene y 24 black, 25 beyond it.
+        if (keep) {
+            QCOMPARE(int(page.cells[17]->pixel(0, 6)), 0);
+            QCOMPARE(int(page.cells[17]->pixel(0, 7)), 1);
+            QCOMPARE(int(page.cells[3]->pixel(3, 10)), 0);
+            QCOMPARE(int(page.cells[3]->pixel(4, 10)), 1);
+        }
+    }
+
+    // The ratio is captured when the switch changes, and stays for a later picture.
+    void ratioOutlivesPicture()
+    {
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(40, 20, qRgb(0, 0, 0)), QPointF(0, 0));
+        page.scene.keepRadio(true);
+        page.scene.addEditImage(filled(20, 20, qRgb(0, 0, 0)), QPointF(0, 0));
+        page.press(QPointF(20, 20));
+        page.drag(QPointF(48, 40));
+        page.release(QPointF(48, 40));
+        page.scene.saveImage(true);
+        // 48 x 24: four columns, two rows.
+        QList<int> got = page.rewritten();
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, (QList<int>{0, 1, 2, 3, 16, 17, 18, 19}));
+    }
+
+    void brushStroke()
+    {
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(24, 18, qRgb(255, 255, 255)), QPointF(0, 0));
+        page.scene.eraserTool(true, 0, 1);
+        QSignalSpy undo(&page.scene, &MyScene::undoEnabled);
+
+        // A press released without moving draws nothing.
+        page.press(QPointF(6, 12));
+        page.release(QPointF(6, 12));
+        QCOMPARE(undo.count(), 0);
+
+        // The press point is not part of the stroke.
+        page.press(QPointF(7, 7));
+        page.drag(QPointF(4, 9));
+        page.drag(QPointF(20, 9));
+        // The stroke shows before it is painted into the picture.
+        const QImage live = page.render();
+        QCOMPARE(live.pixel(10, 9), qRgb(0, 0, 0));
+        QCOMPARE(live.pixel(10, 12), qRgb(255, 255, 255));
+        QCOMPARE(undo.count(), 0);
+        page.release(QPointF(20, 9));
+        QCOMPARE(undo.count(), 1);
+        QVERIFY(page.scene.selectedItems().isEmpty());
+        page.scene.saveImage(true);
+        QCOMPARE(int(page.cells[0]->pixel(7, 7)), 2);
+        QCOMPARE(int(page.cells[0]->pixel(6, 12)), 2);
+        QCOMPARE(int(page.cells[0]->pixel(3, 8)), 2);
+        for (int x = 4; x < 12; ++x)
+            QCOMPARE(int(page.cells[0]->pixel(x, 9)), 0);
+        for (int x = 0; x < 8; ++x)
+            QCOMPARE(int(page.cells[1]->pixel(x, 9)), 0);
+        QCOMPARE(int(page.cells[1]->pixel(10, 9)), 2);
+        QCOMPARE(int(page.cells[0]->pixel(6, 8)), 2);
+        QCOMPARE(int(page.cells[0]->pixel(6, 10)), 2);
+    }
+
+    void undoRedo()
+    {
+        Page page;
+        QVERIFY(page.show());
+        QSignalSpy undo(&page.scene, &MyScene::undoEnabled);
+        QSignalSpy redo(&page.scene, &MyScene::redoEnabled);
+        const auto last = [](const QSignalSpy &spy) { return spy.last().at(0).toBool(); };
+
+        page.scene.addEditImage(filled(12, 18, qRgb(0, 0, 0)), QPointF(0, 0));
+        QCOMPARE(undo.count(), 1);
+        QCOMPARE(last(undo), false);
+        QCOMPARE(last(redo), false);
+
+        page.scene.reverseColor(); // white
+        QCOMPARE(last(undo), true);
+        // Move the picture onto cell 1.
+        page.press(QPointF(6, 9));
+        page.drag(QPointF(18, 9));
+        page.release(QPointF(18, 9));
+        QCOMPARE(undo.count(), 3);
+
+        undo.clear();
+        redo.clear();
+        page.scene.undoImage(); // back to cell 0
+        QCOMPARE(redo.count(), 1);
+        QCOMPARE(last(redo), true);
+        QCOMPARE(undo.count(), 0);
+        page.scene.undoImage(); // black again
+        QCOMPARE(undo.count(), 1);
+        QCOMPARE(last(undo), false);
+        page.scene.undoImage(); // nothing left
+        QCOMPARE(undo.count(), 1);
+        QCOMPARE(redo.count(), 2);
+
+        page.scene.redoImage(); // white
+        QCOMPARE(last(undo), true);
+        QCOMPARE(redo.count(), 2);
+
+        // A new change empties the redo stack.
+        redo.clear();
+        page.scene.reverseColor(); // black
+        QCOMPARE(redo.count(), 1);
+        QCOMPARE(last(redo), false);
+        page.scene.redoImage();
+
+        page.scene.saveImage(true);
+        QCOMPARE(page.rewritten(), QList<int>{0});
+        QCOMPARE(int(page.cells[0]->pixel(5, 5)), 0);
+        QCOMPARE(last(undo), false);
+        QCOMPARE(last(redo), false);
+        // Not placing any more: history slots do nothing.
+        undo.clear();
+        page.scene.reverseColor();
+        page.scene.undoImage();
+        QCOMPARE(undo.count(), 0);
+    }
+
+    void undoRestoresSizeAndPlace()
+    {
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(20, 20, qRgb(0, 0, 0)), QPointF(0, 0));
+        page.press(QPointF(20, 20));
+        page.drag(QPointF(40, 40));
+        page.release(QPointF(40, 40));
+        page.press(QPointF(10, 10));
+        page.drag(QPointF(110, 110));
+        page.release(QPointF(110, 110));
+        page.scene.undoImage();
+        page.scene.undoImage();
+        page.scene.redoImage();
+        // 40 x 40 at the origin.
+        page.scene.saveImage(true);
+        QList<int> got = page.rewritten();
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, (QList<int>{0, 1, 2, 3, 16, 17, 18, 19, 32, 33, 34, 35}));
+        // Scene 38 maps to picture pixel 19, scene 39 to 19.5, which rounds out of it.
+        QCOMPARE(int(page.cells[35]->pixel(2, 2)), 0);
+        QCOMPARE(int(page.cells[35]->pixel(3, 3)), 1);
+    }
+
     void discard_data()
     {
         QTest::addColumn<bool>("changed");
@@ -333,6 +651,131 @@ private slots:
         }
     }
 
+    void handles_data()
+    {
+        QTest::addColumn<QPointF>("pressAt");
+        QTest::addColumn<QPointF>("releaseAt");
+        QTest::addColumn<int>("outcome"); // 0 nothing, 1 commit, 2 discard
+        // Picture 30 x 30 at (30, 30): save at (30, 30), discard at (60, 30).
+        QTest::newRow("save") << QPointF(30, 30) << QPointF(33, 27) << 1;
+        QTest::newRow("discard") << QPointF(64, 26) << QPointF(60, 30) << 2;
+        QTest::newRow("save to discard") << QPointF(30, 30) << QPointF(60, 30) << 0;
+        QTest::newRow("discard to save") << QPointF(60, 30) << QPointF(30, 30) << 0;
+        QTest::newRow("save, released beside") << QPointF(30, 30) << QPointF(20, 30) << 0;
+    }
+    void handles()
+    {
+        QFETCH(QPointF, pressAt);
+        QFETCH(QPointF, releaseAt);
+        QFETCH(int, outcome);
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(30, 30, qRgb(0, 0, 0)), QPointF(30, 30));
+        QSignalSpy editImage(&page.scene, &MyScene::editImage);
+        QSignalSpy changing(&page.scene, &MyScene::charsetChangging);
+        page.press(pressAt);
+        page.drag(releaseAt);
+        page.release(releaseAt);
+        QCOMPARE(editImage.count(), outcome ? 1 : 0);
+        QCOMPARE(changing.count(), outcome == 1 ? 1 : 0);
+        QCOMPARE(page.rewritten().isEmpty(), outcome != 1);
+    }
+
+    void cursors_data()
+    {
+        QTest::addColumn<int>("tool"); // 0 hand, 1 eyedropper, 2 brush
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<QPoint>("hotSpot");
+        // Picture 30 x 30 at (30, 30).
+        QTest::newRow("outside") << 0 << QPointF(100, 100) << QPoint(5, 0);
+        QTest::newRow("save handle") << 1 << QPointF(27, 27) << QPoint(5, 0);
+        QTest::newRow("discard handle") << 2 << QPointF(63, 33) << QPoint(5, 0);
+        QTest::newRow("resize handle") << 1 << QPointF(58, 62) << QPoint(8, 8);
+        QTest::newRow("hand") << 0 << QPointF(45, 45) << QPoint(8, 8);
+        QTest::newRow("eyedropper") << 1 << QPointF(45, 45) << QPoint(1, 15);
+        QTest::newRow("brush") << 2 << QPointF(45, 45) << QPoint(4, 12);
+    }
+    void cursors()
+    {
+        if (!QFile::exists(QStringLiteral(":/rcs/cursor.png")))
+            QSKIP("cursor pictures not in the resources");
+        QFETCH(int, tool);
+        QFETCH(QPointF, at);
+        QFETCH(QPoint, hotSpot);
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(30, 30, qRgb(0, 0, 0)), QPointF(30, 30));
+        page.scene.eyedropperSwitch(tool == 1, 0);
+        page.scene.eraserTool(tool == 2, 0, 2);
+        page.hover(at);
+        QCOMPARE(page.view.cursor().hotSpot(), hotSpot);
+    }
+
+    void preview()
+    {
+        Page page;
+        page.scene.addEditImage(makePixmap(4, 2, [](int x, int) {
+                                    const QRgb c[] = {qRgb(5, 5, 5), qRgb(127, 127, 127),
+                                                      qRgb(250, 250, 250), qRgba(0, 0, 0, 0)};
+                                    return c[x];
+                                }),
+                                QPointF(10, 10));
+        page.scene.previewMode(true);
+        const QImage img = page.render();
+        const QRgb expected[] = {qRgb(0, 0, 0), qRgb(127, 127, 127), qRgb(255, 255, 255),
+                                 qRgb(127, 127, 127)};
+        for (int x = 0; x < 4; ++x) {
+            QCOMPARE(img.pixel(10 + x, 10), expected[x]);
+            QCOMPARE(img.pixel(10 + x, 11), expected[x]);
+        }
+        // The preview follows the range at once.
+        page.scene.eyedropperColorRange(0);
+        QCOMPARE(page.render().pixel(10, 10), qRgb(127, 127, 127));
+    }
+
+    // A picture that is nothing but a line, and a ratio without area.
+    void degenerateSizes()
+    {
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(20, 20, qRgb(0, 0, 0)), QPointF(10, 10));
+        page.press(QPointF(30, 30));
+        page.drag(QPointF(10, 20));
+        page.release(QPointF(10, 20)); // 0 x 10
+        page.render();
+        page.scene.previewMode(true);
+        page.render();
+        page.scene.previewMode(false);
+        page.hover(QPointF(10, 15));
+
+        // Keep ratio with the 0 x 10 size captured: resizes freely.
+        page.scene.keepRadio(true);
+        page.press(QPointF(10, 20));
+        page.drag(QPointF(34, 28));
+        page.release(QPointF(34, 28)); // 24 x 18
+        page.render();
+        page.scene.saveImage(true);
+        QList<int> got = page.rewritten();
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, (QList<int>{0, 1, 2, 16, 17, 18}));
+        QCOMPARE(int(page.cells[17]->pixel(9, 9)), 0);
+        QCOMPARE(int(page.cells[17]->pixel(9, 10)), 1);
+    }
+
+    void zeroAreaCommitRewritesNothing()
+    {
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(20, 20, qRgb(0, 0, 0)), QPointF(10, 10));
+        page.press(QPointF(30, 30));
+        page.drag(QPointF(20, 10));
+        page.release(QPointF(20, 10)); // 10 x 0
+        QSignalSpy changing(&page.scene, &MyScene::charsetChangging);
+        page.scene.saveImage(true);
+        QCOMPARE(changing.count(), 1);
+        QCOMPARE(page.rewritten(), QList<int>{});
+    }
+
     void nothingToCommitWithoutPicture()
     {
         Page page;
@@ -349,6 +792,31 @@ private slots:
         page.render();
     }
 
+    void addingReplacesPictureAndTools()
+    {
+        Page page;
+        QVERIFY(page.show());
+        QSignalSpy editImage(&page.scene, &MyScene::editImage);
+        page.scene.addEditImage(filled(12, 18, qRgb(0, 0, 0)), QPointF(0, 40));
+        QCOMPARE(editImage.last().at(1).toPoint(),
+                 page.view.mapToGlobal(QPoint(page.view.width(), 40)));
+        page.scene.reverseColor();
+        page.scene.eyedropperSwitch(true, 0);
+        page.scene.previewMode(true);
+        QSignalSpy undo(&page.scene, &MyScene::undoEnabled);
+        page.scene.addEditImage(filled(12, 18, qRgb(255, 255, 255)), QPointF(12, 0));
+        QCOMPARE(undo.count(), 1);
+        QCOMPARE(undo.at(0).at(0).toBool(), false);
+        // Hand tool again: a press drags the picture instead of picking.
+        QSignalSpy colour(&page.scene, &MyScene::eyedroppedColor);
+        page.press(QPointF(18, 9));
+        page.drag(QPointF(30, 9));
+        page.release(QPointF(30, 9));
+        QCOMPARE(colour.count(), 0);
+        page.scene.saveImage(true);
+        QCOMPARE(page.rewritten(), (QList<int>{2}));
+        QCOMPARE(int(page.cells[2]->pixel(0, 0)), 2);
+    }
 };
 
 QTEST_MAIN(tst_MyScenePicture)
