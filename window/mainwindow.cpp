@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "editimagedialog.h"
+#include "inputtextdialog.h"
 #include "mcmchar.h"
 #include "startup.h"
 #include "windowframe.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     jumpToPage(currentPage);
 
     editImageDialog = new EditImageDialog(this);
+    inputTextDialog = new InputTextDialog(this);
 
     const QList<QColor> swatchColors{QColor(0, 0, 0), QColor(127, 127, 127), QColor(255, 255, 255)};
     for (int i = 0; i < swatchColors.size(); ++i) {
@@ -104,6 +106,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(ui->spinBoxRoundCorner, &QSpinBox::valueChanged, detail,
             &MyGraphicsView::setRoundCorner);
     connect(ui->checkBoxIsFill, &QCheckBox::clicked, detail, &MyGraphicsView::setFill);
+    connect(inputTextDialog, &InputTextDialog::inputTextChanged, &scene, &MyScene::inputTextChanged);
+    connect(inputTextDialog, &InputTextDialog::saveInputText, &scene, &MyScene::saveInputText);
+    connect(inputTextDialog, &InputTextDialog::fromZero, &scene, &MyScene::fromZero);
 
     auto *saveMenu = new QMenu;
     saveMenu->addAction(QStringLiteral("保存"), this, &MainWindow::saveCharset);
@@ -113,6 +118,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
     auto *addMenu = new QMenu;
     addMenu->addAction(QStringLiteral("图片"), this, &MainWindow::addImageToCharset);
+    addMenu->addAction(QStringLiteral("文本"), this, &MainWindow::addTextToCharset);
     ui->pushButtonAdd->setMenu(addMenu);
 
     settings = new QSettings(QStringLiteral("Velquor"), QStringLiteral("Fontwright"));
@@ -215,4 +221,13 @@ void MainWindow::addImageToCharset()
     if (!pixmap.load(fileName))
         return;
     scene.addEditImage(pixmap, QPointF(10, 10));
+}
+
+void MainWindow::addTextToCharset()
+{
+    if (inputTextDialog->isVisible())
+        return;
+    inputTextDialog->move(ui->graphicsViewDetail->mapToGlobal(QPoint(0, 0)));
+    inputTextDialog->show();
+    scene.addInputText();
 }

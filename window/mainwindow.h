@@ -70,8 +70,9 @@ private slots:
     void saveSettings();
     void on_pushButtonBrowseMcm_clicked();
 
-    // Picture placement (mainwindow.cpp).
+    // Picture and text placement (mainwindow.cpp).
     void addImageToCharset();
+    void addTextToCharset();
 
     // History and character buttons (mainwindow_history.cpp).
     void pushUndoRoutine();
