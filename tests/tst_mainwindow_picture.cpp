@@ -159,6 +159,50 @@ private slots:
         QVERIFY(snapshot(&w) == before);
         QVERIFY(!w.isModified());
     }
+
+    void pictureIsPlacedAndSavedIntoCells()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *pictureDialog = w.findChild<EditImageDialog *>();
+        MyScene *pageScene = scene(&w);
+        QSignalSpy shown(pageScene, &MyScene::editImage);
+
+        McmChar *untouched = cellAt(&w, 2);
+        const unsigned char untouchedPixel = untouched->pixel(0, 0);
+        const CharSet before = snapshot(&w);
+        auto *undo = w.findChild<QPushButton *>(QStringLiteral("pushButtonUndo"));
+        QVERIFY(!undo->isEnabled());
+
+        QVERIFY(pickPicture(&w, picture).seen);
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.at(0).at(0).toBool(), true);
+        QVERIFY(pictureDialog->isVisible());
+        QCOMPARE(pictureDialog->pos(), shown.at(0).at(1).toPoint());
+
+        QSignalSpy announced(pageScene, &MyScene::charsetChangging);
+        auto *save = pictureDialog->findChild<QPushButton *>(QStringLiteral("pushButtonOk"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(!pictureDialog->isVisible());
+        QCOMPARE(announced.count(), 1);
+
+        // The picture lies at (10, 10): cells 0, 1, 16 and 17 are rewritten.
+        QCOMPARE(int(cellAt(&w, 0)->pixel(0, 0)), 1);   // outside the picture
+        QCOMPARE(int(cellAt(&w, 0)->pixel(10, 10)), 0); // black half
+        QCOMPARE(int(cellAt(&w, 1)->pixel(5, 10)), 2);  // white half
+        QCOMPARE(int(cellAt(&w, 16)->pixel(11, 0)), 0);
+        QCOMPARE(int(cellAt(&w, 17)->pixel(5, 0)), 2);
+        QCOMPARE(int(cellAt(&w, 17)->pixel(0, 10)), 1); // below the picture
+        QCOMPARE(untouched->pixel(0, 0), untouchedPixel);
+
+        // The whole picture is one step of the set's history.
+        QVERIFY(w.isModified());
+        QVERIFY(undo->isEnabled());
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QVERIFY(snapshot(&w) == before);
+        QVERIFY(!undo->isEnabled());
+    }
 };
 
 QTEST_MAIN(tst_MainWindowPicture)
