@@ -6,6 +6,8 @@
 // usage: windowcheck <fontwright> <file.mcm> <output folder>
 
 #include "mainwindow.h"
+#include "mcmchar.h"
+#include "mcmfile.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -172,9 +174,15 @@ int main(int argc, char *argv[])
 
     // The page as drawn at 2x must agree, pixel class by pixel class, with the
     // same page drawn from the same file in this process, and must not be empty.
-    int agree = 0, total = 0;
+    QFile file(mcmPath);
+    file.open(QIODevice::ReadOnly);
+    const CharSet fromFile = McmFile::read(&file);
+    int agree = 0, total = 0, agreeFile = 0;
     QSet<int> shades;
     for (int cell = 0; cell < 256; cell += 7) {
+        McmChar chr;
+        for (int i = 0; i < CharSet::CharBytes; ++i)
+            chr.setByte(i, fromFile.byte(cell, i));
         for (int y = 0; y < 18; ++y)
             for (int x = 0; x < 12; ++x) {
                 const QPoint p = pageOrigin
@@ -187,11 +195,18 @@ int main(int argc, char *argv[])
                 shades.insert(s);
                 if (s == shade(expected.pixel(p)))
                     ++agree;
+                const int v = chr.pixel(x, y);
+                if (s == (v == 0 ? 0 : v == 2 ? 2 : 1))
+                    ++agreeFile;
             }
     }
     check(total > 0 && agree >= total * 98 / 100,
           QString("the page shows the file's characters (%1 of %2 pixels agree)")
               .arg(agree)
+              .arg(total));
+    check(total > 0 && agreeFile >= total * 98 / 100,
+          QString("the page agrees with the pixels of the file (%1 of %2)")
+              .arg(agreeFile)
               .arg(total));
     check(shades.size() >= 2, "the page shows more than one colour");
 
