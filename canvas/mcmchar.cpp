@@ -128,9 +128,19 @@ void McmChar::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
     const int alpha = hovered ? 255 : 230;
     for (QColor &c : colorTable)
         c.setAlpha(alpha);
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x)
-            painter->fillRect(QRectF(x, y, 1, 1), colorTable.at(pixel(x, y)));
+    // One fill per run of equal pixels in a row: the same pixels as one fill
+    // per pixel, at a fraction of the cost.
+    for (int y = 0; y < Height; ++y) {
+        int x = 0;
+        while (x < Width) {
+            const unsigned char v = pixel(x, y);
+            int end = x + 1;
+            while (end < Width && pixel(end, y) == v)
+                ++end;
+            painter->fillRect(QRectF(x, y, end - x, 1), colorTable.at(v));
+            x = end;
+        }
+    }
     painter->restore();
     setZValue(option->state & QStyle::State_Selected ? 1 : 0);
 }

@@ -185,6 +185,9 @@ void Page_Baseline_ReaddItems(benchmark::State &state)
             plain.addItem(item);
         for (auto *item : items)
             plain.removeItem(item);
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
     }
     qDeleteAll(items);
 }
@@ -196,6 +199,11 @@ void Page_JumpToPage(benchmark::State &state)
     for (auto _ : state) {
         page = 1 - page;
         QMetaObject::invokeMethod(window, "jumpToPage", Q_ARG(int, page));
+        // The event loop runs between two switches (the scene's deferred
+        // work and the repaint), outside the measured call.
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
     }
     QMetaObject::invokeMethod(window, "jumpToPage", Q_ARG(int, 0));
 }

@@ -326,6 +326,49 @@ private slots:
         QCOMPARE(c->zValue(), 1.0);
     }
 
+    // The cell paints exactly as one 1 x 1 fill per pixel would, at every zoom
+    // the editor uses and at offsets that do not fall on device pixels.
+    void paintMatchesPixelByPixel_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("1x") << 1.0 << QPointF(0, 0);
+        QTest::newRow("2x") << 2.0 << QPointF(0, 0);
+        QTest::newRow("15x, half-pixel offset") << 15.0 << QPointF(0.5, 0.5);
+        QTest::newRow("13x, odd offset") << 13.0 << QPointF(3.3, 7.7);
+    }
+    void paintMatchesPixelByPixel()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(QPointF, offset);
+        McmChar c;
+        for (int i = 0; i < 54; ++i)
+            c.setByte(i, static_cast<unsigned char>(i * 37 + (i % 3 ? 0x55 : 0)));
+        const QSize size(qCeil(12 * scale + 8), qCeil(18 * scale + 8));
+        QImage got(size, QImage::Format_ARGB32_Premultiplied);
+        QImage want(size, QImage::Format_ARGB32_Premultiplied);
+        got.fill(Qt::darkCyan);
+        want.fill(Qt::darkCyan);
+        QStyleOptionGraphicsItem option;
+        {
+            QPainter p(&got);
+            p.translate(offset);
+            p.scale(scale, scale);
+            c.paint(&p, &option);
+        }
+        {
+            QPainter p(&want);
+            p.translate(offset);
+            p.scale(scale, scale);
+            const QColor table[4] = {QColor(0, 0, 0, 230), QColor(127, 127, 127, 230),
+                                     QColor(255, 255, 255, 230), QColor(127, 127, 127, 230)};
+            for (int y = 0; y < 18; ++y)
+                for (int x = 0; x < 12; ++x)
+                    p.fillRect(QRectF(x, y, 1, 1), table[c.pixel(x, y)]);
+        }
+        QCOMPARE(got, want);
+    }
+
     void positionIsClampedToThePage_data()
     {
         QTest::addColumn<QPointF>("wanted");
