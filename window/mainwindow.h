@@ -94,6 +94,8 @@ private:
     // Applies a cell operation to the selected cells, or to the detail view's
     // cell when none is selected; records a step only when the set changed.
     void applyToTargets(const std::function<void(McmChar *)> &operation);
+    // Asks whether to save unsaved changes first; false when the caller must stop.
+    bool settleUnsavedChanges();
 
     Ui::MainWindow *ui;
     QSettings *settings = nullptr;
@@ -111,6 +113,8 @@ private:
     QStack<CharSet> redoStack;
     bool saveAs256 = false;
     int currentPage = 0;
+    bool saving = false; // a save is writing; the event loop runs meanwhile
+    QString savingPath;
 };
 
 #endif // MAINWINDOW_H

@@ -1,15 +1,152 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "mcmchar.h"
+#include "mcmfile.h"
+
 #include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSaveFile>
 #include <QSettings>
 
-// TODO(files): MCM reading and writing.
-void MainWindow::populateScene(QString) {}
-bool MainWindow::saveCharset() { return false; }
-void MainWindow::saveCharsetAs() {}
-void MainWindow::saveAs256CharSet() {}
-void MainWindow::on_pushButtonBrowseMcm_clicked() {}
+
+namespace {
+
+void warnCannotWrite()
+{
+    QMessageBox::warning(nullptr, QStringLiteral("警告"),
+                         QStringLiteral("<font color=red>无法读写指定的mcm文件.</color>"));
+}
+
+void warnCannotOpen()
+{
+    QMessageBox::warning(nullptr, QStringLiteral("警告"),
+                         QStringLiteral("<font color=red>无法打开指定的mcm文件.</color>"));
+}
+
+} // namespace
+
+void MainWindow::populateScene(QString path)
+{
+    if (saving || !settleUnsavedChanges())
+        return;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        warnCannotOpen();
+        return;
+    }
+    const CharSet cs = McmFile::read(&file);
+    qDebug("get mcm file data");
+    file.close();
+
+    populateScene(cs);
+    for (McmChar *cell : std::as_const(chars)) {
+        cell->updatePos();
+        cell->backup();
+    }
+    ui->pushButtonResetChar->setEnabled(true);
+    ui->lineEditMcmPath->setText(path);
+    undoStack.clear();
+    ui->pushButtonUndo->setEnabled(false);
+    redoStack.clear();
+    ui->pushButtonRedo->setEnabled(false);
+}
+
+bool MainWindow::settleUnsavedChanges()
+{
+    if (!modified)
+        return true;
+    const QMessageBox::StandardButton answer = QMessageBox::warning(
+            nullptr, QStringLiteral("提示"), QStringLiteral("是否保存修改?"),
+            QMessageBox::Save | QMessageBox::Ignore | QMessageBox::Cancel);
+    if (answer == QMessageBox::Save)
+        return saveCharset() && !modified;
+    return answer == QMessageBox::Ignore;
+}
+
+bool MainWindow::saveCharset()
+{
+    if (saving)
+        return false;
+    const QString path = ui->lineEditMcmPath->text();
+    // The old file is replaced only once the whole set is written.
+    QSaveFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+        warnCannotWrite();
+        return false;
+    }
+
+    saving = true;
+    savingPath = path;
+    ui->lineEditMcmPath->setText(QStringLiteral("正在保存字库..."));
+    const CharSet cs = charset();
+    const int first = saveAs256 ? currentPage * 256 : 0;
+    const int count = saveAs256 ? 256 : CharSet::CharCount;
+    const bool written = McmFile::write(&file, cs, first, count, [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }) && file.commit();
+    saving = false;
+
+    if (!written) {
+        ui->lineEditMcmPath->setText(path);
+        warnCannotWrite();
+        return false;
+    }
+    ui->lineEditMcmPath->setText(file.fileName());
+
+    // Edits made while the file was written are not in it: the restore points
+    // take the saved bytes, and such edits still count as unsaved.
+    modified = charset() != cs;
+    for (McmChar *cell : std::as_const(chars)) {
+        unsigned char now[McmChar::ByteCount];
+        for (int i = 0; i < McmChar::ByteCount; ++i) {
+            now[i] = cell->byte(i);
+            cell->setByte(i, cs.byte(cell->id(), i));
+        }
+        cell->backup();
+        for (int i = 0; i < McmChar::ByteCount; ++i)
+            cell->setByte(i, now[i]);
+    }
+    ui->pushButtonResetChar->setEnabled(true);
+    return true;
+}
+
+void MainWindow::saveCharsetAs()
+{
+    if (saving)
+        return;
+    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save as..."),
+                                                      ui->lineEditMcmPath->text(),
+                                                      QStringLiteral("Mcm file(*.mcm)"));
+    if (name.isNull())
+        return;
+    ui->lineEditMcmPath->setText(name);
+    saveCharset();
+}
+
+void MainWindow::saveAs256CharSet()
+{
+    if (saving)
+        return;
+    saveAs256 = true;
+    saveCharsetAs();
+    saveAs256 = false;
+}
+
+void MainWindow::on_pushButtonBrowseMcm_clicked()
+{
+    if (saving)
+        return;
+    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Choose Mcm file"),
+                                                      ui->lineEditMcmPath->text(),
+                                                      QStringLiteral("MCM file(*.mcm)"));
+    if (!name.isNull())
+        populateScene(name);
+}
 
 void MainWindow::loadSettings()
 {
@@ -19,7 +156,9 @@ void MainWindow::loadSettings()
 
 void MainWindow::saveSettings()
 {
-    settings->setValue(QStringLiteral("McmFilePath"), ui->lineEditMcmPath->text());
+    // While a save runs the path field shows its progress, not the file.
+    settings->setValue(QStringLiteral("McmFilePath"),
+                       saving ? savingPath : ui->lineEditMcmPath->text());
     settings->setValue(QStringLiteral("PicturePath"), picturePath);
     settings->setValue(QStringLiteral("InstallPath"), QCoreApplication::applicationFilePath());
     settings->sync();
