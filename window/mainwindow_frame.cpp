@@ -31,6 +31,11 @@ void MainWindow::paintEvent(QPaintEvent *)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     saveSettings();
+    // A save in progress finishes first; the window stays until it has.
+    if (saving) {
+        event->ignore();
+        return;
+    }
     if (modified) {
         const QMessageBox::StandardButton answer = QMessageBox::warning(
                 nullptr, QStringLiteral("提示"), QStringLiteral("是否保存修改?"),

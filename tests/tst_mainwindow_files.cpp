@@ -1,0 +1,684 @@
+#include "mainwindowfixture.h"
+#include "mcmfile.h"
+
+#include <QtTest>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Fixture;
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+namespace {
+
+// What a file dialog showed before it was answered.
+struct DialogSeen
+{
+    bool shown = false;
+    QString title;
+    QStringList filters;
+    QString startFile;
+};
+
+// Answers the next file dialog from inside its own event loop: with a file
+// name, or cancels it when the name is empty.
+class FileDialogAnswerer : public QObject
+{
+public:
+    explicit FileDialogAnswerer(const QString &fileName)
+    {
+        connect(&timer, &QTimer::timeout, this, [this, fileName] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || QThread::currentThread()->loopLevel() == 0)
+                return;
+            if (!seen.shown) {
+                seen.shown = true;
+                seen.title = dialog->windowTitle();
+                seen.filters = dialog->nameFilters();
+                seen.startFile = dialog->selectedFiles().value(0);
+            }
+            if (fileName.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(fileName);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        });
+        timer.start(10);
+    }
+    DialogSeen seen;
+
+private:
+    QTimer timer;
+};
+
+// Lowers the largest file this process may write, so that writing beyond it
+// fails as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit lowered = old;
+        lowered.rlim_cur = bytes;
+        ok = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+    bool ok = false;
+
+private:
+    rlimit old;
+};
+
+const QString writeFailure = QStringLiteral("警告|<font color=red>无法读写指定的mcm文件.</color>");
+const QString readFailure = QStringLiteral("警告|<font color=red>无法打开指定的mcm文件.</color>");
+const QString saveQuestion = QStringLiteral("提示|是否保存修改?");
+
+} // namespace
+
+class tst_MainWindowFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir settingsDir;
+
+    static QString testData(const QString &name)
+    {
+        return qEnvironmentVariable("FONTWRIGHT_TESTDATA") + QLatin1Char('/') + name;
+    }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    static CharSet readSet(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
+        return McmFile::read(&f);
+    }
+    static QByteArray mcmBytes(const CharSet &cs, int first = 0, int count = 512)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        McmFile::write(&buffer, cs, first, count);
+        return buffer.data();
+    }
+    static QLineEdit *pathField(MainWindow *w) { return part<QLineEdit>(w, "lineEditMcmPath"); }
+    static QPushButton *button(MainWindow *w, const char *name) { return part<QPushButton>(w, name); }
+    static QAction *saveEntry(MainWindow *w, int i)
+    {
+        return button(w, "pushButtonSaveCharset")->menu()->actions().value(i);
+    }
+    static bool save(MainWindow *w)
+    {
+        bool ok = false;
+        QMetaObject::invokeMethod(w, "saveCharset", Q_RETURN_ARG(bool, ok));
+        return ok;
+    }
+    static void load(MainWindow *w, const QString &path)
+    {
+        QMetaObject::invokeMethod(w, "populateScene", Q_ARG(QString, path));
+    }
+    static void edit(MainWindow *w, int index = 0, char colour = 0)
+    {
+        emit scene(w)->charsetChangging();
+        cellAt(w, index)->clear(colour);
+    }
+    // Every cell's restore point, by character id; the cells are left as they were.
+    static CharSet restorePoints(MainWindow *w, int shownPage)
+    {
+        CharSet points;
+        for (int page = 0; page < 2; ++page) {
+            showPage(w, page);
+            const QList<QGraphicsItem *> items = scene(w)->items();
+            for (QGraphicsItem *item : items) {
+                auto *cell = static_cast<McmChar *>(item);
+                unsigned char now[McmChar::ByteCount];
+                for (int i = 0; i < McmChar::ByteCount; ++i)
+                    now[i] = cell->byte(i);
+                cell->reset();
+                for (int i = 0; i < McmChar::ByteCount; ++i) {
+                    points.setByte(cell->id(), i, cell->byte(i));
+                    cell->setByte(i, now[i]);
+                }
+            }
+        }
+        showPage(w, shownPage);
+        return points;
+    }
+    static bool isWritableByUs(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
+    static bool isReadableByUs(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(settingsDir.isValid());
+        isolateSettings(settingsDir);
+    }
+    void init() { settings().clear(); }
+
+    void loadReplacesTheSet_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("halfSet");
+        QTest::newRow("512 characters") << "inav-digital_nav.mcm" << false;
+        QTest::newRow("256 characters") << "betaflight-default.mcm" << true;
+    }
+    void loadReplacesTheSet()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, halfSet);
+        MainWindow w;
+        edit(&w);
+        QVERIFY(button(&w, "pushButtonUndo")->isEnabled());
+        // A move leaves cells with new indexes; the file fills them by id.
+        McmChar *first = cellAt(&w, 0);
+        McmChar *second = cellAt(&w, 1);
+        first->setIndex(1);
+        second->setIndex(0);
+        const CharSet before = snapshot(&w);
+
+        MessageBoxAnswerer answerer(QMessageBox::Ignore);
+        load(&w, testData(name));
+        QCOMPARE(answerer.seen, QStringList{saveQuestion});
+        const CharSet file = readSet(testData(name));
+        QVERIFY(snapshot(&w) == file);
+        QVERIFY(snapshot(&w) != before);
+        QVERIFY(restorePoints(&w, 0) == file);
+        QCOMPARE(cellAt(&w, 0)->pos(), QPointF(0, 0));
+        QCOMPARE(cellAt(&w, 1)->pos(), QPointF(12, 0));
+        for (int id = 256; id < 512 && halfSet; ++id)
+            for (int i = 0; i < 54; ++i)
+                QCOMPARE(snapshot(&w).byte(id, i), 0);
+
+        QCOMPARE(pathField(&w)->text(), testData(name));
+        QVERIFY(button(&w, "pushButtonResetChar")->isEnabled());
+        QVERIFY(!button(&w, "pushButtonUndo")->isEnabled());
+        QVERIFY(!button(&w, "pushButtonRedo")->isEnabled());
+        // Loading leaves the modified mark as it was.
+        QVERIFY(w.isModified());
+    }
+
+    void loadFailureChangesNothing_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("missing file") << "missing";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("unreadable file") << "unreadable";
+    }
+    void loadFailureChangesNothing()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("font.mcm"));
+        if (what == QLatin1String("folder")) {
+            path = dir.path();
+        } else if (what == QLatin1String("unreadable")) {
+            QVERIFY(QFile::copy(testData(QStringLiteral("betaflight-clarity.mcm")), path));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+            if (isReadableByUs(path))
+                QSKIP("file permissions do not apply to this user");
+        }
+        MainWindow w;
+        pathField(&w)->setText(QStringLiteral("typed.mcm"));
+        edit(&w, 3, 2);
+        const CharSet before = snapshot(&w);
+
+        MessageBoxAnswerer answerer(QMessageBox::Ignore);
+        load(&w, path);
+        QCOMPARE(answerer.seen, (QStringList{saveQuestion, readFailure}));
+        QVERIFY(snapshot(&w) == before);
+        QCOMPARE(pathField(&w)->text(), QStringLiteral("typed.mcm"));
+        QVERIFY(button(&w, "pushButtonUndo")->isEnabled());
+        QVERIFY(!button(&w, "pushButtonResetChar")->isEnabled());
+    }
+
+    void saveWritesTheWholeSet_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::newRow("new file") << QByteArray();
+        QTest::newRow("older, longer file") << QByteArray(400000, '1');
+        QTest::newRow("older, shorter file") << QByteArray("MAX7456\r\n");
+    }
+    void saveWritesTheWholeSet()
+    {
+        QFETCH(QByteArray, old);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("font.mcm"));
+        if (!old.isEmpty())
+            writeFile(target, old);
+        MainWindow w;
+        load(&w, testData(QStringLiteral("betaflight-large.mcm")));
+        edit(&w, 5, 2);
+        showPage(&w, 1);
+        edit(&w, 7, 0);
+        showPage(&w, 0);
+        QVERIFY(w.isModified());
+        const CharSet set = snapshot(&w);
+
+        QStringList progress;
+        QTimer::singleShot(0, &w, [&] { progress << pathField(&w)->text(); });
+        pathField(&w)->setText(target);
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
+        QVERIFY(save(&w));
+        QVERIFY(answerer.seen.isEmpty());
+        QCOMPARE(progress, QStringList{QStringLiteral("正在保存字库...")});
+
+        const QByteArray saved = fileBytes(target);
+        QCOMPARE(saved.size(), 327689);
+        QCOMPARE(saved, mcmBytes(set));
+        QCOMPARE(pathField(&w)->text(), target);
+        QVERIFY(!w.isModified());
+        QVERIFY(restorePoints(&w, 0) == set);
+        QVERIFY(button(&w, "pushButtonResetChar")->isEnabled());
+        // The history stays.
+        QVERIFY(button(&w, "pushButtonUndo")->isEnabled());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("font.mcm")});
+    }
+
+    void saveMenuEntries()
+    {
+        MainWindow w;
+        QMenu *menu = button(&w, "pushButtonSaveCharset")->menu();
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction *a : menu->actions()) {
+            texts << a->text();
+            QVERIFY(a->shortcut().isEmpty());
+        }
+        QCOMPARE(texts, (QStringList{QStringLiteral("保存"), QStringLiteral("另存为"),
+                                     QStringLiteral("保存为256字库")}));
+
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("menu.mcm"));
+        pathField(&w)->setText(target);
+        edit(&w);
+        saveEntry(&w, 0)->trigger();
+        QCOMPARE(fileBytes(target), mcmBytes(snapshot(&w)));
+        QVERIFY(!w.isModified());
+    }
+
+    void saveAsChoosesTheFile()
+    {
+        QTemporaryDir dir;
+        const QString start = dir.filePath(QStringLiteral("start.mcm"));
+        const QString chosen = dir.filePath(QStringLiteral("chosen.mcm"));
+        MainWindow w;
+        edit(&w);
+        pathField(&w)->setText(start);
+        {
+            FileDialogAnswerer cancel{QString()};
+            saveEntry(&w, 1)->trigger();
+            QVERIFY(cancel.seen.shown);
+            QCOMPARE(cancel.seen.title, QStringLiteral("Save as..."));
+            QCOMPARE(cancel.seen.filters, QStringList{QStringLiteral("Mcm file(*.mcm)")});
+            QCOMPARE(cancel.seen.startFile, start);
+        }
+        QCOMPARE(pathField(&w)->text(), start);
+        QVERIFY(w.isModified());
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        FileDialogAnswerer answer(chosen);
+        saveEntry(&w, 1)->trigger();
+        QVERIFY(answer.seen.shown);
+        QCOMPARE(pathField(&w)->text(), chosen);
+        QCOMPARE(fileBytes(chosen), mcmBytes(snapshot(&w)));
+        QVERIFY(!w.isModified());
+    }
+
+    void saveSecondPageAs256()
+    {
+        QTemporaryDir dir;
+        const QString half = dir.filePath(QStringLiteral("page2.mcm"));
+        MainWindow w;
+        load(&w, testData(QStringLiteral("inav-digital_nav.mcm")));
+        button(&w, "pushButtonPage")->click();
+        QCOMPARE(button(&w, "pushButtonPage")->text(), QStringLiteral("Page2"));
+        edit(&w, 9, 2);
+        const CharSet set = snapshot(&w);
+
+        FileDialogAnswerer answer(half);
+        saveEntry(&w, 2)->trigger();
+        QVERIFY(answer.seen.shown);
+        const QByteArray saved = fileBytes(half);
+        QCOMPARE(saved.size(), 163849);
+        QCOMPARE(saved, mcmBytes(set, 256, 256));
+        QVERIFY(!w.isModified());
+        QVERIFY(restorePoints(&w, 1) == set);
+
+        // The next plain save writes all 512 characters again.
+        QVERIFY(save(&w));
+        QCOMPARE(fileBytes(half), mcmBytes(set));
+    }
+
+    void cancelledSaveAs256LeavesPlainSaves()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("font.mcm"));
+        MainWindow w;
+        pathField(&w)->setText(target);
+        {
+            FileDialogAnswerer cancel{QString()};
+            saveEntry(&w, 2)->trigger();
+            QVERIFY(cancel.seen.shown);
+        }
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(save(&w));
+        QCOMPARE(fileBytes(target).size(), 327689);
+    }
+
+    void saveFailureChangesNothing_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("empty path") << "empty";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("missing folder") << "missing folder";
+        QTest::newRow("read-only file") << "read-only";
+        QTest::newRow("file of a read-only file system") << "/proc/version";
+    }
+    void saveFailureChangesNothing()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        QString target;
+        QByteArray old;
+        if (what == QLatin1String("folder")) {
+            target = dir.path();
+        } else if (what == QLatin1String("missing folder")) {
+            target = dir.filePath(QStringLiteral("missing/font.mcm"));
+        } else if (what == QLatin1String("read-only")) {
+            target = dir.filePath(QStringLiteral("font.mcm"));
+            old = fileBytes(testData(QStringLiteral("betaflight-clarity.mcm")));
+            writeFile(target, old);
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
+            if (isWritableByUs(target))
+                QSKIP("file permissions do not apply to this user");
+        } else if (what.startsWith(QLatin1Char('/'))) {
+            target = what;
+            old = fileBytes(target);
+        }
+        MainWindow w;
+        edit(&w, 4, 2);
+        const CharSet points = restorePoints(&w, 0);
+        pathField(&w)->setText(target);
+
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
+        QVERIFY(!save(&w));
+        QCOMPARE(answerer.seen, QStringList{writeFailure});
+        QCOMPARE(pathField(&w)->text(), target);
+        QVERIFY(w.isModified());
+        QVERIFY(restorePoints(&w, 0) == points);
+        QVERIFY(!button(&w, "pushButtonResetChar")->isEnabled());
+        if (!old.isEmpty())
+            QCOMPARE(fileBytes(target), old);
+        if (what != QLatin1String("empty") && !what.startsWith(QLatin1Char('/')))
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                     what == QLatin1String("read-only") ? QStringList{QStringLiteral("font.mcm")}
+                                                       : QStringList());
+    }
+
+    // A write that fails part-way (the file-size limit stands in for a full
+    // disk) must leave the old file as it was.
+    void failedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("font.mcm"));
+        const QByteArray old = fileBytes(testData(QStringLiteral("inav-digital_nav.mcm")));
+        writeFile(target, old);
+        MainWindow w;
+        load(&w, target);
+        edit(&w, 2, 2);
+        const CharSet points = restorePoints(&w, 0);
+
+        QStringList progress;
+        QTimer::singleShot(0, &w, [&] { progress << pathField(&w)->text(); });
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
+        bool saved = true;
+        {
+            FileSizeLimit limit(100000);
+            QVERIFY(limit.ok);
+            saved = save(&w);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(progress, QStringList{QStringLiteral("正在保存字库...")});
+        QCOMPARE(answerer.seen, QStringList{writeFailure});
+        QCOMPARE(fileBytes(target), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("font.mcm")});
+        QCOMPARE(pathField(&w)->text(), target);
+        QVERIFY(w.isModified());
+        QVERIFY(restorePoints(&w, 0) == points);
+        QVERIFY(button(&w, "pushButtonResetChar")->isEnabled());
+
+        // Once there is room again the same save goes through.
+        QVERIFY(save(&w));
+        QCOMPARE(fileBytes(target), mcmBytes(snapshot(&w)));
+    }
+
+    void failedWriteKeepsTheResetButtonOff()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("font.mcm"));
+        MainWindow w;
+        edit(&w);
+        pathField(&w)->setText(target);
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
+        {
+            FileSizeLimit limit(5000);
+            QVERIFY(limit.ok);
+            QVERIFY(!save(&w));
+        }
+        QCOMPARE(answerer.seen, QStringList{writeFailure});
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!button(&w, "pushButtonResetChar")->isEnabled());
+        QVERIFY(w.isModified());
+    }
+
+    // While a save lets events run, nothing may start another save, load over
+    // it, close the window, or store the progress text as the file.
+    void runningSaveIsGuarded()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("font.mcm"));
+        const QString other = testData(QStringLiteral("betaflight-clarity.mcm"));
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        edit(&w, 0, 2);
+        pathField(&w)->setText(target);
+        const CharSet set = snapshot(&w);
+
+        bool secondSave = true;
+        bool closed = true;
+        DialogSeen dialog;
+        QString storedPath;
+        CharSet duringSave;
+        QTimer::singleShot(0, &w, [&] {
+            secondSave = save(&w);
+            FileDialogAnswerer dialogs{QString()};
+            saveEntry(&w, 1)->trigger();
+            saveEntry(&w, 2)->trigger();
+            button(&w, "pushButtonBrowseMcm")->click();
+            dialog = dialogs.seen;
+            load(&w, other);
+            emit scene(&w)->populateScene(other);
+            duringSave = snapshot(&w);
+            closed = w.close();
+            storedPath = settings().value(QStringLiteral("McmFilePath")).toString();
+            // An edit made while the file is written is not in it.
+            edit(&w, 1, 2);
+        });
+        MessageBoxAnswerer answerer(QMessageBox::Save);
+        QVERIFY(save(&w));
+        QVERIFY(answerer.seen.isEmpty());
+        QVERIFY(!secondSave);
+        QVERIFY(!dialog.shown);
+        QVERIFY(duringSave == set);
+        QVERIFY(!closed);
+        QVERIFY(w.isVisible());
+        QCOMPARE(storedPath, target);
+
+        QCOMPARE(fileBytes(target), mcmBytes(set));
+        QCOMPARE(pathField(&w)->text(), target);
+        QVERIFY(w.isModified());
+        QVERIFY(restorePoints(&w, 0) == set);
+    }
+
+    void loadAsksAboutUnsavedChanges_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("savable");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<bool>("saves");
+        QTest::addColumn<bool>("loads");
+        for (bool dropped : {false, true}) {
+            const char *how = dropped ? "dropped, " : "browsed, ";
+            QTest::addRow("%sno changes", how)
+                    << false << QMessageBox::Cancel << true << dropped << false << true;
+            QTest::addRow("%ssave", how)
+                    << true << QMessageBox::Save << true << dropped << true << true;
+            QTest::addRow("%ssave fails", how)
+                    << true << QMessageBox::Save << false << dropped << false << false;
+            QTest::addRow("%signore", how)
+                    << true << QMessageBox::Ignore << true << dropped << false << true;
+            QTest::addRow("%scancel", how)
+                    << true << QMessageBox::Cancel << true << dropped << false << false;
+        }
+    }
+    void loadAsksAboutUnsavedChanges()
+    {
+        QFETCH(bool, edited);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, savable);
+        QFETCH(bool, dropped);
+        QFETCH(bool, saves);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        const QString current = dir.filePath(QStringLiteral("current.mcm"));
+        const QString next = testData(QStringLiteral("minimosd-extra-minimosd_2.4.1.6.mcm"));
+        const QByteArray old = fileBytes(testData(QStringLiteral("betaflight-clarity.mcm")));
+        writeFile(current, old);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        load(&w, current);
+        if (edited)
+            edit(&w, 6, 2);
+        if (!savable)
+            pathField(&w)->setText(dir.path());
+        const QString pathBefore = pathField(&w)->text();
+        const CharSet before = snapshot(&w);
+
+        MessageBoxAnswerer answerer(answer);
+        FileDialogAnswerer dialog(next);
+        if (dropped)
+            emit scene(&w)->populateScene(next);
+        else
+            QTest::mouseClick(button(&w, "pushButtonBrowseMcm"), Qt::LeftButton);
+        QCOMPARE(dialog.seen.shown, !dropped);
+
+        QStringList expectedBoxes;
+        if (edited)
+            expectedBoxes << saveQuestion;
+        if (edited && answer == QMessageBox::Save && !savable)
+            expectedBoxes << writeFailure;
+        QCOMPARE(answerer.seen, expectedBoxes);
+        QCOMPARE(fileBytes(current), saves ? mcmBytes(before) : old);
+        QVERIFY(snapshot(&w) == (loads ? readSet(next) : before));
+        QCOMPARE(pathField(&w)->text(), loads ? next : pathBefore);
+        QCOMPARE(w.isModified(), edited && !saves);
+    }
+
+    void browseDialog()
+    {
+        const QString start = testData(QStringLiteral("betaflight-clarity.mcm"));
+        MainWindow w;
+        pathField(&w)->setText(start);
+        const CharSet before = snapshot(&w);
+        FileDialogAnswerer cancel{QString()};
+        QTest::mouseClick(button(&w, "pushButtonBrowseMcm"), Qt::LeftButton);
+        QVERIFY(cancel.seen.shown);
+        QCOMPARE(cancel.seen.title, QStringLiteral("Choose Mcm file"));
+        QCOMPARE(cancel.seen.filters, QStringList{QStringLiteral("MCM file(*.mcm)")});
+        QCOMPARE(cancel.seen.startFile, start);
+        QVERIFY(snapshot(&w) == before);
+        QVERIFY(!button(&w, "pushButtonResetChar")->isEnabled());
+    }
+
+    void startUpReload_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("nothing stored") << QString() << QStringList() << false;
+        QTest::newRow("existing file") << testData(QStringLiteral("betaflight-default.mcm"))
+                                       << QStringList() << true;
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/font.mcm") << QStringList()
+                                      << false;
+        QTest::newRow("folder") << QDir::tempPath() << QStringList{readFailure} << false;
+    }
+    void startUpReload()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, loads);
+        if (!stored.isNull())
+            settings().setValue(QStringLiteral("McmFilePath"), stored);
+        settings().setValue(QStringLiteral("PicturePath"), QStringLiteral("/pictures/logo.png"));
+
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
+        MainWindow w;
+        QCOMPARE(answerer.seen, boxes);
+        QCOMPARE(pathField(&w)->text(), stored);
+        QVERIFY(!w.isModified());
+        QVERIFY(!button(&w, "pushButtonUndo")->isEnabled());
+        QCOMPARE(button(&w, "pushButtonResetChar")->isEnabled(), loads);
+        if (loads)
+            QVERIFY(snapshot(&w) == readSet(stored));
+        else
+            QCOMPARE(snapshot(&w).byte(300, 7), 0x55);
+
+        // What is stored on closing is read back by the next start.
+        pathField(&w)->setText(QStringLiteral("typed.mcm"));
+        QVERIFY(w.close());
+        QSettings after(QStringLiteral("Velquor"), QStringLiteral("Fontwright"));
+        QCOMPARE(after.value(QStringLiteral("McmFilePath")).toString(), QStringLiteral("typed.mcm"));
+        QCOMPARE(after.value(QStringLiteral("PicturePath")).toString(),
+                 QStringLiteral("/pictures/logo.png"));
+        QCOMPARE(after.value(QStringLiteral("InstallPath")).toString(),
+                 QCoreApplication::applicationFilePath());
+        QVERIFY(QFile::exists(after.fileName()));
+        QVERIFY(after.fileName().startsWith(settingsDir.path()));
+    }
+};
+
+QTEST_MAIN(tst_MainWindowFiles)
+#include "tst_mainwindow_files.moc"
