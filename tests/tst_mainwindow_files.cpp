@@ -95,7 +95,8 @@ private:
 
     static QString testData(const QString &name)
     {
-        return qEnvironmentVariable("FONTWRIGHT_TESTDATA") + QLatin1Char('/') + name;
+        // Cleaned, as a file dialog gives it back.
+        return QDir::cleanPath(qEnvironmentVariable("FONTWRIGHT_TESTDATA") + QLatin1Char('/') + name);
     }
     static QByteArray fileBytes(const QString &path)
     {
