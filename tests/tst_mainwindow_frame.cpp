@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +274,8 @@ private slots:
                                             << false;
         QTest::newRow("save into a missing folder")
                 << true << QMessageBox::Save << QStringLiteral("missing/font.mcm") << false;
+        QTest::newRow("save that works") << true << QMessageBox::Save << QStringLiteral("font.mcm")
+                                         << true;
     }
     void closing()
     {
@@ -299,8 +302,12 @@ private slots:
         } else {
             QVERIFY(answerer.seen.isEmpty());
         }
-        if (!closes)
-            QVERIFY(w.isModified());
+        QCOMPARE(w.isModified(), edited && !(closes && answer == QMessageBox::Save));
+        if (answer == QMessageBox::Save && edited) {
+            QCOMPARE(QFileInfo(fullPath).isFile(), closes);
+            if (!closes) // the save said why it failed
+                QCOMPARE(answerer.seen.size(), 2);
+        }
         // The settings are written on every close request, also a refused one.
         QCOMPARE(settings().value(QStringLiteral("McmFilePath")).toString(), fullPath);
     }

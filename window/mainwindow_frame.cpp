@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 
 void MainWindow::mousePressEvent(QMouseEvent *event)
@@ -31,22 +30,12 @@ void MainWindow::paintEvent(QPaintEvent *)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     saveSettings();
-    // A save in progress finishes first; the window stays until it has.
-    if (saving) {
+    // A save in progress finishes first; the window stays until it has. A
+    // failed save keeps the window too, as Cancel does: closing would lose
+    // the changes.
+    if (saving || !settleUnsavedChanges()) {
         event->ignore();
         return;
-    }
-    if (modified) {
-        const QMessageBox::StandardButton answer = QMessageBox::warning(
-                nullptr, QStringLiteral("提示"), QStringLiteral("是否保存修改?"),
-                QMessageBox::Save | QMessageBox::Ignore | QMessageBox::Cancel);
-        // A failed save keeps the window, as Cancel does: closing would lose the changes.
-        const bool closing = answer == QMessageBox::Ignore
-                || (answer == QMessageBox::Save && saveCharset() && !modified);
-        if (!closing) {
-            event->ignore();
-            return;
-        }
     }
     disconnect(&scene, &QGraphicsScene::selectionChanged, this, &MainWindow::updateDetailPos);
     event->accept();
