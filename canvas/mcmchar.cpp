@@ -47,7 +47,7 @@ void McmChar::setData(const QByteArray &digits)
 
 void McmChar::updatePos()
 {
-    setPos((cellIndex % 16) * Width, (cellIndex / 16) * Height);
+    setPos(slotPos(cellIndex));
 }
 
 void McmChar::backup()

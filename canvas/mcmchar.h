@@ -17,6 +17,14 @@ public:
     static constexpr int Width = 12;
     static constexpr int Height = 18;
     static constexpr int ByteCount = 54;
+    static constexpr int PageCells = 256;
+    static constexpr int Columns = 16;
+
+    // Top-left corner of the page slot of a cell index.
+    static QPointF slotPos(int cellIndex)
+    {
+        return QPointF(cellIndex % Columns * Width, cellIndex / Columns * Height);
+    }
 
     McmChar();
 

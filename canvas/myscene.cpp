@@ -18,17 +18,12 @@
 
 namespace {
 
-constexpr int PageCells = 256;
-constexpr int Columns = 16;
+constexpr int PageCells = McmChar::PageCells;
+constexpr int Columns = McmChar::Columns;
 
 McmChar *asCell(QGraphicsItem *item)
 {
     return static_cast<McmChar *>(item);
-}
-
-QPointF slotOf(int index)
-{
-    return QPointF(index % Columns * McmChar::Width, index / Columns * McmChar::Height);
 }
 
 // For every selected cell, the unselected cell that sits d indexes before it.
@@ -52,14 +47,6 @@ bool swapTargets(const QList<QGraphicsItem *> &items, int d, QList<McmChar *> *t
         }
     }
     return found == selected;
-}
-
-McmChar *cellWithIndex(const QList<QGraphicsItem *> &items, int index)
-{
-    for (QGraphicsItem *item : items)
-        if (asCell(item)->index() == index)
-            return asCell(item);
-    return nullptr;
 }
 
 // Moves the selected cells, in their order, behind cell t and closes up the rest.
@@ -102,7 +89,7 @@ void exchangeSelection(const QList<QGraphicsItem *> &all, int d)
             continue;
         McmChar *s = asCell(item);
         const int c = s->index();
-        if (McmChar *target = cellWithIndex(all, c - d)) {
+        if (McmChar *target = MyScene::cellWithIndex(all, c - d)) {
             target->setIndex(c);
             target->updatePos();
         }
@@ -134,6 +121,14 @@ MyScene::~MyScene()
     // then no receiver, this scene included, may hear of it.
     disconnect(this, &QGraphicsScene::selectionChanged, nullptr, nullptr);
     delete picture;
+}
+
+McmChar *MyScene::cellWithIndex(const QList<QGraphicsItem *> &items, int index)
+{
+    for (QGraphicsItem *item : items)
+        if (static_cast<McmChar *>(item)->index() == index)
+            return static_cast<McmChar *>(item);
+    return nullptr;
 }
 
 void MyScene::setView(QGraphicsView *v)
@@ -355,8 +350,8 @@ void MyScene::drawForeground(QPainter *painter, const QRectF &)
         const QColor red(255, 58, 47);
         if (!swapMode) {
             painter->setPen(QPen(red, 1));
-            const QPointF end = slotOf(dropTarget) + QPointF(McmChar::Width, 0);
-            const QPointF start = slotOf(dropTarget + 1);
+            const QPointF end = McmChar::slotPos(dropTarget) + QPointF(McmChar::Width, 0);
+            const QPointF start = McmChar::slotPos(dropTarget + 1);
             const qreal h = McmChar::Height;
             painter->drawLine(end + QPointF(-2, 0), end);
             painter->drawLine(end, end + QPointF(0, h));

@@ -11,6 +11,7 @@
 #include <QStack>
 #include <QString>
 
+class McmChar;
 class QGraphicsView;
 class QPainter;
 class QPainterPath;
@@ -35,6 +36,9 @@ public:
     ~MyScene() override;
 
     void setView(QGraphicsView *view);
+
+    // The cell among items with that index, or null.
+    static McmChar *cellWithIndex(const QList<QGraphicsItem *> &items, int index);
 
 signals:
     void editImage(bool on_off, QPoint pt);

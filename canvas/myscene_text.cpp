@@ -10,18 +10,8 @@
 
 namespace {
 
-constexpr int PageCells = 256;
-constexpr int Columns = 16;
-
-McmChar *cellWithIndex(const QList<QGraphicsItem *> &items, int index)
-{
-    for (QGraphicsItem *item : items) {
-        auto *cell = dynamic_cast<McmChar *>(item);
-        if (cell && cell->index() == index)
-            return cell;
-    }
-    return nullptr;
-}
+constexpr int PageCells = McmChar::PageCells;
+constexpr int Columns = McmChar::Columns;
 
 QPixmap glyphPicture(QChar ch, const QColor &ground, const QColor &ink)
 {
@@ -122,7 +112,7 @@ void MyScene::renderInputText(QPainter *painter, QPainterPath *path)
             writeGlyph(cell, glyph.toImage(), ground.rgba());
             continue;
         }
-        const QPointF corner((index % Columns) * McmChar::Width, (index / Columns) * McmChar::Height);
+        const QPointF corner = McmChar::slotPos(index);
         painter->save();
         painter->translate(corner);
         painter->drawPixmap(0, 0, glyph);
