@@ -1,3 +1,4 @@
+#include "pagescene.h"
 #include "mcmchar.h"
 #include "myscene.h"
 
@@ -34,24 +35,13 @@ QPointF centreOf(int index)
 }
 
 // The page as the main window builds it, shown at 2x in a real view.
-struct Page
+// cells[i] started with the index i.
+struct Page : PageScene
 {
-    MyScene scene;
     QGraphicsView view;
-    QList<McmChar *> cells; // cells[i] started with the index i
 
     Page()
     {
-        scene.setSceneRect(0, 0, 192, 288);
-        for (int i = 0; i < 256; ++i) {
-            auto *c = new McmChar;
-            c->setPageIndex(0);
-            c->setIndex(i);
-            c->updatePos();
-            QObject::connect(c, &McmChar::requestChangeColor, &scene, &MyScene::changeItemColor);
-            scene.addItem(c);
-            cells << c;
-        }
         scene.setView(&view);
         view.setScene(&scene);
         view.scale(2, 2);

@@ -1,3 +1,4 @@
+#include "pagescene.h"
 #include "mcmchar.h"
 #include "myscene.h"
 
@@ -15,24 +16,14 @@
 using PixelRule = std::function<QRgb(int x, int y)>;
 
 // A page set up as the main window does: 256 cells, a view at 2x.
-struct Page
+struct Page : PageScene
 {
-    MyScene scene;
     QGraphicsView view;
-    QList<McmChar *> cells;
 
     Page()
     {
-        scene.setSceneRect(0, 0, 192, 288);
-        for (int i = 0; i < 256; ++i) {
-            auto *c = new McmChar;
-            c->setPageIndex(0);
-            c->setIndex(i);
-            c->updatePos();
+        for (McmChar *c : std::as_const(cells))
             c->clear(3); // a value no commit writes: shows which pixels were rewritten
-            scene.addItem(c);
-            cells << c;
-        }
         view.setFrameShape(QFrame::NoFrame);
         view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
         view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
