@@ -3,10 +3,12 @@
 #include "mcmchar.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include <utility>
 
@@ -76,8 +78,8 @@ void MyGraphicsView::centerOn(QGraphicsItem *item)
 QPoint MyGraphicsView::cellPoint(const QPoint &viewportPos) const
 {
     const QPointF p = editedChar->mapFromScene(mapToScene(viewportPos));
-    // Truncation toward zero, as the int conversion does.
-    return QPoint(static_cast<int>(p.x()), static_cast<int>(p.y()));
+    // Rounded down, so a point just left of or above the cell stays outside it.
+    return QPoint(qFloor(p.x()), qFloor(p.y()));
 }
 
 void MyGraphicsView::drawShape(QPainter *painter) const
@@ -136,6 +138,12 @@ void MyGraphicsView::mousePressEvent(QMouseEvent *event)
     viewport()->update();
 }
 
+// A stroke begun right after a click starts with a double click.
+void MyGraphicsView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
 void MyGraphicsView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !drawing || !editedChar)
@@ -170,8 +178,16 @@ void MyGraphicsView::mouseMoveEvent(QMouseEvent *event)
 
 void MyGraphicsView::wheelEvent(QWheelEvent *event)
 {
-    emit scaleChange(event->angleDelta().y() > 0);
+    // A sideways tilt, or a touchpad's scroll begin and end, is no turn of the wheel.
+    if (event->angleDelta().y() != 0)
+        emit scaleChange(event->angleDelta().y() > 0);
     event->accept();
+}
+
+// The view stays on its cell: keys never scroll it, they go on to the window.
+void MyGraphicsView::keyPressEvent(QKeyEvent *event)
+{
+    event->ignore();
 }
 
 void MyGraphicsView::drawForeground(QPainter *painter, const QRectF &)

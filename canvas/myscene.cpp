@@ -220,6 +220,13 @@ void MyScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsScene::mousePressEvent(event);
 }
 
+// The second press of a quick pair arrives only as a double click; it is a
+// press all the same, or a drag begun with it would bypass the move state.
+void MyScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
 void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     const QPointF pos = event->scenePos();

@@ -421,14 +421,122 @@ private slots:
             QCOMPARE(f.view.horizontalScrollBar()->value(), h);
             QCOMPARE(f.view.verticalScrollBar()->value(), v);
         }
-        QCOMPARE(zoom.count(), 3);
+        QCOMPARE(zoom.count(), 2);
         QCOMPARE(zoom.at(0).at(0).toBool(), true);
         QCOMPARE(zoom.at(1).at(0).toBool(), false);
-        QCOMPARE(zoom.at(2).at(0).toBool(), false);
         QCOMPARE(changes.count(), 0);
         QCOMPARE(Fixture::bytes(f.cell()), before);
         QCOMPARE(f.sceneEvents.count, 0);
         QVERIFY(f.scene.selectedItems().isEmpty());
+    }
+
+    void wheelWithoutVerticalTurn_data()
+    {
+        QTest::addColumn<QPoint>("angleDelta");
+        QTest::addColumn<int>("phase");
+        QTest::newRow("tilted right") << QPoint(120, 0) << int(Qt::NoScrollPhase);
+        QTest::newRow("tilted left") << QPoint(-120, 0) << int(Qt::NoScrollPhase);
+        QTest::newRow("sideways swipe") << QPoint(-36, 0) << int(Qt::ScrollUpdate);
+        QTest::newRow("touchpad scroll begins") << QPoint() << int(Qt::ScrollBegin);
+        QTest::newRow("touchpad scroll ends") << QPoint() << int(Qt::ScrollEnd);
+    }
+    void wheelWithoutVerticalTurn()
+    {
+        QFETCH(QPoint, angleDelta);
+        QFETCH(int, phase);
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        const int h = f.view.horizontalScrollBar()->value();
+        QSignalSpy zoom(&f.view, &MyGraphicsView::scaleChange);
+        const QPoint pos = f.at(QPoint(5, 5));
+        QWheelEvent e(pos, f.view.viewport()->mapToGlobal(pos), QPoint(), angleDelta,
+                      Qt::NoButton, {}, Qt::ScrollPhase(phase), false);
+        QApplication::sendEvent(f.view.viewport(), &e);
+        QCOMPARE(zoom.count(), 0);
+        QCOMPARE(f.view.horizontalScrollBar()->value(), h);
+    }
+
+    void keysKeepTheCell_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("page down") << int(Qt::Key_PageDown);
+        QTest::newRow("page up") << int(Qt::Key_PageUp);
+        QTest::newRow("down") << int(Qt::Key_Down);
+        QTest::newRow("up") << int(Qt::Key_Up);
+        QTest::newRow("right") << int(Qt::Key_Right);
+        QTest::newRow("left") << int(Qt::Key_Left);
+    }
+    void keysKeepTheCell()
+    {
+        QFETCH(int, key);
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        QVERIFY(f.view.horizontalScrollBar()->maximum() > 0);
+        QVERIFY(f.view.verticalScrollBar()->maximum() > 0);
+        const QPointF centre = f.view.mapToScene(f.view.viewport()->rect().center());
+        f.view.setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&f.view, Qt::Key(key));
+        QCOMPARE(f.view.mapToScene(f.view.viewport()->rect().center()), centre);
+        // What is drawn next still lands on the edited cell.
+        f.stroke({{4, 4}});
+        QCOMPARE(f.cell()->pixel(4, 4), 0);
+    }
+
+    // Just outside the cell rounds away from it, not onto its first column or row.
+    void clickJustOutsidePaintsNothing_data()
+    {
+        QTest::addColumn<QPointF>("at"); // in the edited cell's own coordinates
+        QTest::newRow("left of column 0") << QPointF(-0.3, 5.5);
+        QTest::newRow("above row 0") << QPointF(5.5, -0.3);
+        QTest::newRow("above the top-left corner") << QPointF(-0.3, -0.3);
+        QTest::newRow("left, at the bottom row") << QPointF(-0.4, 17.5);
+    }
+    void clickJustOutsidePaintsNothing()
+    {
+        QFETCH(QPointF, at);
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        const QByteArray before = Fixture::bytes(f.cell());
+        const QPoint p = f.view.mapFromScene(f.cell()->mapToScene(at));
+        QVERIFY(!f.cell()->contains(f.cell()->mapFromScene(f.view.mapToScene(p))));
+        QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, p);
+        QCOMPARE(Fixture::bytes(f.cell()), before);
+        QCOMPARE(f.sceneEvents.count, 0);
+    }
+
+    // The second press of a quick pair arrives as a double click.
+    void strokeRightAfterAClick_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("pen") << 0
+                             << QStringList{"............", "............", "..#.........",
+                                            "............", "....#####..."};
+        QTest::newRow("line") << 1
+                              << QStringList{"............", "............", "............",
+                                             "............", "....#####..."};
+        QTest::newRow("rectangle")
+            << 2
+            << QStringList{"............", "............", "............", "............",
+                           "....######..", "....#....#..", "....#....#..", "....######.."};
+    }
+    void strokeRightAfterAClick()
+    {
+        QFETCH(int, tool);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.setDrawTool(tool);
+        QSignalSpy changes(&f.view, &MyGraphicsView::charsetChangging);
+        QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, f.at(QPoint(2, 2)));
+        QTest::mouseDClick(f.view.viewport(), Qt::LeftButton, {}, f.at(QPoint(4, 4)));
+        QTest::mouseMove(f.view.viewport(), f.at(QPoint(6, tool == 2 ? 6 : 4)));
+        QTest::mouseMove(f.view.viewport(), f.at(QPoint(8, tool == 2 ? 6 : 4)));
+        QTest::mouseRelease(f.view.viewport(), Qt::LeftButton, {},
+                            f.at(QPoint(8, tool == 2 ? 6 : 4)));
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(Fixture::picture(f.cell()), padded(expected, '.'));
     }
 
     void grid_data()

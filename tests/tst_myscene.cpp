@@ -570,6 +570,40 @@ private slots:
         QCOMPARE(int(right->pixel(0, 4)), 2);
     }
 
+    void doubleClickThenDrag_data()
+    {
+        QTest::addColumn<bool>("swap");
+        QTest::addColumn<qreal>("e"); // how far the cell is dragged to the right
+        QTest::addColumn<QList<int>>("expected"); // former indexes from slot 36 on
+
+        QTest::newRow("insertion") << false << 18.0 << QList<int>{36, 38, 37, 39};
+        QTest::newRow("insertion two along") << false << 30.0 << QList<int>{36, 38, 39, 37};
+        QTest::newRow("exchange") << true << 18.0 << QList<int>{36, 38, 37, 39};
+        QTest::newRow("exchange two along") << true << 30.0 << QList<int>{36, 39, 38, 37};
+    }
+    void doubleClickThenDrag()
+    {
+        QFETCH(bool, swap);
+        QFETCH(qreal, e);
+        QFETCH(QList<int>, expected);
+
+        // A click, then at once a second press on the same cell that drags it.
+        const Qt::KeyboardModifiers m = swap ? Qt::ShiftModifier : Qt::NoModifier;
+        const QPointF to = centreOf(37) + QPointF(e, 0);
+        page->click(37);
+        QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+        QTest::mouseDClick(page->view.viewport(), Qt::LeftButton, {},
+                           page->view.mapFromScene(centreOf(37)));
+        page->drag(centreOf(37) + QPointF(6, 0), m);
+        page->drag(to, m);
+        QTest::mouseRelease(page->view.viewport(), Qt::LeftButton, m, page->view.mapFromScene(to));
+
+        QVERIFY(isSettledPermutation(*page));
+        QCOMPARE(page->order().mid(36, 4), expected);
+        QCOMPARE(changing.size(), 1);
+        QCOMPARE(page->selection(), QList<int>{page->cells[37]->index()});
+    }
+
     void destructionIsSilent()
     {
         int heard = 0;

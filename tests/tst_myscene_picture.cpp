@@ -366,6 +366,49 @@ private slots:
         QCOMPARE(static_cast<McmChar *>(selected.first())->index(), 5 * 16 + 8);
     }
 
+    // The second press of a quick pair comes as a double click: it is a press on the picture.
+    void doubleClickOnPicture_data()
+    {
+        QTest::addColumn<int>("tool"); // 0 hand, 1 eyedropper, 2 brush
+        QTest::addColumn<int>("picks");
+        QTest::addColumn<int>("undoEntries");
+        QTest::newRow("hand drag") << 0 << 0 << 1;
+        QTest::newRow("eyedropper") << 1 << 2 << 1;
+        QTest::newRow("brush stroke") << 2 << 0 << 1;
+    }
+    void doubleClickOnPicture()
+    {
+        QFETCH(int, tool);
+        QFETCH(int, picks);
+        QFETCH(int, undoEntries);
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(makePixmap(30, 30, pattern), QPointF(30, 30));
+        page.scene.eyedropperSwitch(tool == 1, 1);
+        page.scene.eraserTool(tool == 2, 1, 2);
+        QSignalSpy picked(&page.scene, &MyScene::eyedroppedColor);
+        QSignalSpy undo(&page.scene, &MyScene::undoEnabled);
+
+        const QPointF on(40, 40); // on cell 2 * 16 + 3
+        page.press(on);
+        page.release(on);
+        QTest::mouseDClick(page.view.viewport(), Qt::LeftButton, {}, page.at(on));
+        page.drag(QPointF(45, 44));
+        page.drag(QPointF(52, 50));
+        page.release(QPointF(52, 50));
+
+        QVERIFY(page.scene.selectedItems().isEmpty());
+        for (const McmChar *c : std::as_const(page.cells))
+            QCOMPARE(c->pos(), McmChar::slotPos(c->index()));
+        QCOMPARE(picked.count(), picks);
+        QCOMPARE(undo.count(QList<QVariant>{true}), undoEntries);
+        if (tool == 0) {
+            // The picture followed the drag: it now covers cell 3 * 16 + 5.
+            page.scene.saveImage(true);
+            QVERIFY(page.rewritten().contains(3 * 16 + 5));
+        }
+    }
+
     // A gesture released where it started leaves no history behind.
     void gestureHistory_data()
     {
