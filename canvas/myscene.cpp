@@ -2,6 +2,7 @@
 
 #include "mcmchar.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QFile>
@@ -99,6 +100,13 @@ void exchangeSelection(const QList<QGraphicsItem *> &all, int d)
 }
 
 } // namespace
+
+// Whether the pointer stayed within the platform's drag distance of the press.
+static bool withinClickDistance(const QGraphicsSceneMouseEvent *event)
+{
+    return (event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton)).manhattanLength()
+           < QApplication::startDragDistance();
+}
 
 // The band is a child of the view, not of its viewport: scene points are
 // taken through the viewport and then past the view's frame.
@@ -250,6 +258,10 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     }
     if (rubberBand && !rubberBand->isHidden()) {
         if (event->modifiers() & Qt::ControlModifier) {
+            // A hand never holds still: a Ctrl+click that wobbles is no band yet.
+            if (!bandStepped && withinClickDistance(event))
+                return;
+            bandStepped = true;
             rubberBand->setGeometry(
                 QRect(bandPoint(view, rubberOrigin), bandPoint(view, pos)).normalized());
             QPainterPath area;
@@ -269,7 +281,8 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         const int row = static_cast<int>(centre.y() / McmChar::Height);
         const int col = static_cast<int>(centre.x() / McmChar::Width + 0.5) - 1;
         int t = -1;
-        if (row >= 0 && row <= 15 && col >= -1 && col <= 16)
+        // A press off the cells grabbed none, so nothing follows the mouse to be dropped.
+        if (pressIndex != -1 && row >= 0 && row <= 15 && col >= -1 && col <= 16)
             t = row * Columns + col;
         for (QGraphicsItem *item : selection) {
             const int i = asCell(item)->index();
@@ -292,8 +305,13 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     }
     pictureReleaseHandles(event);
 
-    if (rubberBand)
+    if (rubberBand) {
+        // A Ctrl+click that wobbled less than a drag is released where it was
+        // pressed, so the cell's own release toggles it.
+        if (!rubberBand->isHidden() && !bandStepped && withinClickDistance(event))
+            event->setScenePos(event->buttonDownScenePos(Qt::LeftButton));
         rubberBand->hide();
+    }
 
     if (dropTarget != -1) {
         const QList<QGraphicsItem *> all = items();
@@ -308,7 +326,6 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
                 exchangeSelection(all, pressIndex - dropTarget);
             }
         }
-        emit selectionChanged();
     }
 
     if (moved) {
@@ -317,6 +334,10 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             asCell(item)->updatePos();
         update();
     }
+    // Announced once every cell is back on its slot, so the detail view
+    // centres on where the cell lives, not where it was dropped.
+    if (dropTarget != -1)
+        emit selectionChanged();
 
     pictureReleaseCommit(event);
 
@@ -325,6 +346,7 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     swapMode = false;
     swapValid = false;
     pressed = false;
+    bandStepped = false;
     movingPicture = false;
     erasing = false;
     tickPressed = false;

@@ -105,6 +105,7 @@ private:
     int pressIndex = -1;
     QRubberBand *rubberBand = nullptr;
     QPointF rubberOrigin;
+    bool bandStepped = false; // the band has followed the pointer since the press
     QGraphicsView *view = nullptr;
     bool resizingPicture = false;
     bool pictureMode = false;

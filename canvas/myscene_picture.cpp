@@ -305,21 +305,17 @@ bool MyScene::picturePress(QGraphicsSceneMouseEvent *event)
     if (!pictureMode || !picture)
         return false;
     const QPointF rel = event->scenePos() - picturePos;
+    // A handle press belongs to the handle alone: the cell beneath it is
+    // neither selected nor grabbed, so nothing can be dragged off its slot.
     if (resizeHandle(pictureSize).contains(rel)) {
         resizingPicture = true;
-        return false;
-    }
-    if (saveHandle().contains(rel)) {
+    } else if (saveHandle().contains(rel)) {
         tickPressed = true;
-        return false;
-    }
-    if (discardHandle(pictureSize).contains(rel)) {
+    } else if (discardHandle(pictureSize).contains(rel)) {
         crossPressed = true;
+    } else if (!QRectF(picturePos, pictureSize).contains(event->scenePos())) {
         return false;
-    }
-    if (!QRectF(picturePos, pictureSize).contains(event->scenePos()))
-        return false;
-    if (eyedropperOn) {
+    } else if (eyedropperOn) {
         pickColour(rel);
     } else if (eraserOn) {
         erasing = true;

@@ -315,6 +315,35 @@ private slots:
         QCOMPARE(selectionChanged.size(), 1);
     }
 
+    // Whoever follows the selection must find every cell on its slot.
+    void cellsAreHomeWhenSelectionIsAnnounced_data()
+    {
+        QTest::addColumn<QList<int>>("selection");
+        QTest::addColumn<int>("pressedCell");
+        QTest::addColumn<int>("target");
+
+        QTest::newRow("exchange target selected") << QList<int>{5, 7} << 5 << 3;
+        QTest::newRow("exchange target off the page") << QList<int>{250, 251} << 250 << 255;
+        QTest::newRow("exchange past the last cell") << QList<int>{245} << 245 << 256;
+    }
+    void cellsAreHomeWhenSelectionIsAnnounced()
+    {
+        QFETCH(QList<int>, selection);
+        QFETCH(int, pressedCell);
+        QFETCH(int, target);
+
+        page->select(selection);
+        QList<bool> settled;
+        connect(&page->scene, &QGraphicsScene::selectionChanged, this,
+                [&] { settled << isSettledPermutation(*page); });
+        const QPointF to = target == 256 ? QPointF(200, 279) : centreOf(target) + QPointF(6, 0);
+        page->press(centreOf(pressedCell));
+        page->drag(to, Qt::ShiftModifier);
+        page->release(to, Qt::ShiftModifier);
+        QCOMPARE(settled, QList<bool>{true});
+        QCOMPARE(page->order(), identity());
+    }
+
     void exchangeNeedsAPressedCell()
     {
         page->select({100});
@@ -469,6 +498,96 @@ private slots:
         page->click(9);
         QCOMPARE(page->selection(), QList<int>{9});
         QVERIFY(band->isHidden());
+    }
+
+    // Less than the drag distance of wobble between press and release is still a click.
+    void ctrlClickWithJitter_data()
+    {
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QPointF>("pressAt"); // from the cell's centre
+        QTest::addColumn<QList<QPointF>>("wobble"); // scene offsets from the press, 2 px each
+        QTest::addColumn<QList<int>>("after");
+
+        const QPointF centre;
+        QTest::newRow("one pixel right")
+            << QList<int>{3} << 5 << centre << QList<QPointF>{{0.5, 0}} << QList<int>{3, 5};
+        QTest::newRow("a few pixels aslant") << QList<int>{3} << 5 << centre
+                                             << QList<QPointF>{{0.5, 0.5}, {1.5, 1.5}}
+                                             << QList<int>{3, 5};
+        QTest::newRow("out and back") << QList<int>{3} << 5 << centre
+                                      << QList<QPointF>{{1.5, -1}, {0, 0}} << QList<int>{3, 5};
+        QTest::newRow("deselects")
+            << QList<int>{3, 5} << 5 << centre << QList<QPointF>{{-0.5, 1}} << QList<int>{3};
+        QTest::newRow("released on the neighbour")
+            << QList<int>{40} << 22 << QPointF(5, 0) << QList<QPointF>{{0.5, 0}, {1.5, 0.5}}
+            << QList<int>{22, 40};
+    }
+    void ctrlClickWithJitter()
+    {
+        QFETCH(QList<int>, before);
+        QFETCH(int, cell);
+        QFETCH(QPointF, pressAt);
+        QFETCH(QList<QPointF>, wobble);
+        QFETCH(QList<int>, after);
+        QVERIFY(QApplication::startDragDistance() > 6);
+
+        page->select(before);
+        QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+        const QPointF at = centreOf(cell) + pressAt;
+        page->press(at, Qt::ControlModifier);
+        for (const QPointF &d : wobble)
+            page->drag(at + d, Qt::ControlModifier);
+        page->release(at + wobble.last(), Qt::ControlModifier);
+
+        QCOMPARE(page->selection(), after);
+        QVERIFY(page->band()->isHidden());
+        QVERIFY(isSettledPermutation(*page));
+        QCOMPARE(page->order(), identity());
+        QCOMPARE(changing.size(), 0);
+    }
+
+    // With no cell under the press nothing follows the mouse, so nothing is dropped.
+    void bandOffTheCellsDropsNothing_data()
+    {
+        QTest::addColumn<QPointF>("earlierPress");
+        QTest::addColumn<QPointF>("origin");
+        QTest::addColumn<QPointF>("bandEnd");
+        QTest::addColumn<QPointF>("dropAt");
+
+        QTest::newRow("beside the page") << centreOf(37) << QPointF(196, 20) << QPointF(170, 40)
+                                         << QPointF(100, 120);
+        QTest::newRow("below the page") << centreOf(200) << QPointF(30, 295)
+                                        << QPointF(50, 270) << QPointF(150, 30);
+        QTest::newRow("off-centre earlier press")
+            << centreOf(37) + QPointF(-5, 7) << QPointF(-6, 100) << QPointF(20, 130)
+            << QPointF(120, 200);
+    }
+    void bandOffTheCellsDropsNothing()
+    {
+        QFETCH(QPointF, earlierPress);
+        QFETCH(QPointF, origin);
+        QFETCH(QPointF, bandEnd);
+        QFETCH(QPointF, dropAt);
+
+        page->press(earlierPress);
+        page->release(earlierPress);
+        QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+        page->press(origin, Qt::ControlModifier);
+        page->drag(bandEnd, Qt::ControlModifier);
+        const QList<int> banded = page->selection();
+        QVERIFY(!banded.isEmpty());
+        // Ctrl is let go before the button.
+        page->drag((bandEnd + dropAt) / 2);
+        page->drag(dropAt);
+        QSignalSpy selectionChanged(&page->scene, &QGraphicsScene::selectionChanged);
+        page->release(dropAt);
+
+        QVERIFY(isSettledPermutation(*page));
+        QCOMPARE(page->order(), identity());
+        QCOMPARE(changing.size(), 0);
+        QCOMPARE(selectionChanged.size(), 0);
+        QCOMPARE(page->selection(), banded);
     }
 
     void clickOnSelectedKeepsThenNarrows()

@@ -715,6 +715,45 @@ private slots:
         QCOMPARE(page.rewritten().isEmpty(), outcome != 1);
     }
 
+    // A handle press is the handle's alone: no cell is selected, grabbed or moved.
+    void handlePressLeavesCells_data()
+    {
+        QTest::addColumn<QList<QPointF>>("path"); // press, moves, release
+        QTest::addColumn<int>("commits");
+        // Picture 30 x 30 at (30, 30): save at (30, 30), discard at (60, 30), resize at (60, 60).
+        QTest::newRow("resize")
+            << QList<QPointF>{{60, 60}, {70, 66}, {80, 70}} << 0;
+        QTest::newRow("save, dragged away")
+            << QList<QPointF>{{30, 30}, {60, 60}, {100, 100}} << 0;
+        QTest::newRow("discard, dragged away")
+            << QList<QPointF>{{61, 29}, {90, 90}, {120, 150}} << 0;
+        QTest::newRow("save, dragged away and back")
+            << QList<QPointF>{{30, 30}, {100, 100}, {30, 30}} << 1;
+    }
+    void handlePressLeavesCells()
+    {
+        QFETCH(QList<QPointF>, path);
+        QFETCH(int, commits);
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(30, 30, qRgb(0, 0, 0)), QPointF(30, 30));
+        QSignalSpy changing(&page.scene, &MyScene::charsetChangging);
+        QSignalSpy selection(&page.scene, &QGraphicsScene::selectionChanged);
+
+        page.press(path.first());
+        for (const QPointF &p : path.mid(1))
+            page.drag(p);
+        page.release(path.last());
+
+        QCOMPARE(selection.count(), 0);
+        QVERIFY(page.scene.selectedItems().isEmpty());
+        for (int i = 0; i < 256; ++i) {
+            QCOMPARE(page.cells[i]->index(), i);
+            QCOMPARE(page.cells[i]->pos(), McmChar::slotPos(i));
+        }
+        QCOMPARE(changing.count(), commits);
+    }
+
     void cursors_data()
     {
         QTest::addColumn<int>("tool"); // 0 hand, 1 eyedropper, 2 brush
