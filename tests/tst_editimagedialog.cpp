@@ -72,6 +72,8 @@ private slots:
     void titleBarDrag_data();
     void titleBarDrag();
     void releaseOfAnyButtonEndsDrag();
+    void keysEndNothing_data();
+    void keysEndNothing();
 
 private:
     template<typename T>
@@ -457,6 +459,46 @@ void tst_EditImageDialog::releaseOfAnyButtonEndsDrag()
     sendMouse(bar, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(40, 30));
     QTest::qWait(20);
     QCOMPARE(dialog->pos(), QPoint(110, 102));
+}
+
+void tst_EditImageDialog::keysEndNothing_data()
+{
+    QTest::addColumn<QString>("focus"); // the widget holding the focus, or none
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    QTest::newRow("Esc") << QString() << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Esc on the brush") << "pushButtonBrush" << int(Qt::Key_Escape)
+                                      << int(Qt::NoModifier);
+    QTest::newRow("Return") << QString() << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << QString() << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Return on the tolerance box") << "spinBoxColor" << int(Qt::Key_Return)
+                                                 << int(Qt::NoModifier);
+    QTest::newRow("Return on the white eyedropper")
+        << "pushButtonEyedropper" << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Return on save") << "pushButtonOk" << int(Qt::Key_Return)
+                                    << int(Qt::NoModifier);
+    QTest::newRow("Enter on discard") << "pushButtonCancel" << int(Qt::Key_Enter)
+                                      << int(Qt::KeypadModifier);
+}
+
+void tst_EditImageDialog::keysEndNothing()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    dialog->hideOrShow(true, QPoint(100, 100));
+    dialog->activateWindow();
+    QWidget *target = dialog;
+    if (!focus.isEmpty()) {
+        target = child<QWidget>(focus.toLatin1().constData());
+        target->setFocus();
+    }
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(log->take(), QStringList());
+    QVERIFY(child<QPushButton>("pushButtonHand")->isChecked());
 }
 
 QTEST_MAIN(tst_EditImageDialog)

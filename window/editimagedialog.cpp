@@ -4,7 +4,9 @@
 #include "windowframe.h"
 
 #include <QDebug>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 
 namespace {
 // Tool ids: an eyedropper's id is the pixel value its row replaces into.
@@ -31,6 +33,11 @@ EditImageDialog::EditImageDialog(QWidget *parent)
     replaceGroup.addButton(ui->pushButtonReplaceColor_3, 0);
 
     connect(ui->checkBoxKeepRadio, &QCheckBox::clicked, this, &EditImageDialog::keepRadio);
+
+    // No button is the dialog's default: Return would click whichever one Qt picked.
+    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    for (QPushButton *button : buttons)
+        button->setAutoDefault(false);
 }
 
 EditImageDialog::~EditImageDialog()
@@ -174,6 +181,18 @@ void EditImageDialog::mouseReleaseEvent(QMouseEvent *)
 void EditImageDialog::mouseMoveEvent(QMouseEvent *event)
 {
     WindowFrame::dragTo(this, event, dragging, dragOffset);
+}
+
+// Only the scene ends a placement: Esc would hide the dialog and leave the
+// picture on the page with no way out but its handles.
+void EditImageDialog::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (event->matches(QKeySequence::Cancel) || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void EditImageDialog::paintEvent(QPaintEvent *)
