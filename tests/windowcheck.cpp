@@ -210,6 +210,41 @@ int main(int argc, char *argv[])
               .arg(total));
     check(shades.size() >= 2, "the page shows more than one colour");
 
+    // A click, then at once a second press that drags the cell less than a
+    // slot: the platform reports that press as a double click, and the cell
+    // must still go back to its slot when the button is let go.
+    const int dragged = 35;
+    const QPoint from =
+        pageOrigin + QPoint((dragged % 16 * 12 + 6) * 2, (dragged / 16 * 18 + 9) * 2);
+    const QString window = QString::number(id.toULongLong(nullptr, 16));
+    auto at = [&](QPoint p) {
+        return QStringList{"mousemove", "--window", window, QString::number(p.x()),
+                           QString::number(p.y())};
+    };
+    run("xdotool", at(from) + QStringList{"click", "1", "mousedown", "1"} + at(from + QPoint(10, 0))
+                       + at(from + QPoint(20, 0)) + QStringList{"sleep", "0.2", "mouseup", "1"});
+    QThread::msleep(500);
+    const QImage afterDrag = QGuiApplication::primaryScreen()
+                                 ->grabWindow(id.toULongLong(nullptr, 16))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+    int home = 0, looked = 0;
+    for (int cell = dragged - 1; cell <= dragged + 1; ++cell)
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const QPoint p = pageOrigin
+                                 + QPoint(((cell % 16) * 12 + x) * 2 + 1,
+                                          ((cell / 16) * 18 + y) * 2 + 1);
+                ++looked;
+                if (shade(afterDrag.pixel(p)) == shade(expected.pixel(p)))
+                    ++home;
+            }
+    check(home >= looked * 98 / 100,
+          QString("a cell dragged by a quick second press goes back to its slot (%1 of %2 "
+                  "pixels agree)")
+              .arg(home)
+              .arg(looked));
+
     const QDateTime settingsBefore = QFileInfo(settingsFile).lastModified();
     run("xdotool", {"mousemove", "--window", QString::number(id.toULongLong(nullptr, 16)),
                     QString::number(closeCentre.x()), QString::number(closeCentre.y())});
