@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -76,6 +78,13 @@ private slots:
     {
         MainWindow w;
         QCOMPARE(w.windowTitle(), QStringLiteral("ZR5310字库编辑工具"));
+        const QString title = part<QLabel>(&w, "labelTitle")->text();
+        QVERIFY2(title.endsWith(QStringLiteral(" 2016-08-12")) && title.size() > 11, qPrintable(title));
+        // The about page holds the whole help text.
+        const QString help = Startup::resourceText(QStringLiteral(":/aboutProgram.txt"));
+        QVERIFY(help.contains(QStringLiteral("本程序是为ZR5310芯片开发的字库编辑工具")));
+        QCOMPARE(part<QTextEdit>(&w, "textEditAboutProgram")->toPlainText().simplified(),
+                 help.simplified());
         QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("lineEditMcmPath"))->text(), QString());
         QVERIFY(!w.isModified());
 
