@@ -1,4 +1,5 @@
 #include "editimagedialog.h"
+#include "inputtextdialog.h"
 #include "mainwindowfixture.h"
 #include "startup.h"
 
@@ -10,6 +11,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -308,6 +310,47 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(CharSet, before)));
         QCOMPARE(snapshot(&w), before);
         QCOMPARE(onPage0->byte(0), before.byte(1, 0));
+    }
+
+    // The detail view draws its own frame only: neither the page's selection
+    // outline nor the text preview's frames reach it.
+    void detailViewShowsOnlyItsOwnFrame()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(part<QCheckBox>(&w, "checkBoxDetailGrid"), Qt::LeftButton);
+        // At 10x the view shows three scene pixels around its cell.
+        part<QSpinBox>(&w, "spinBoxDetailScale")->setValue(10);
+        scene(&w)->clearSelection();
+        cellAt(&w, 17)->setSelected(true);
+        cellAt(&w, 18)->setSelected(true);
+        MyGraphicsView *view = detailView(&w);
+        QCOMPARE(view->currentChar(), cellAt(&w, 17));
+        const QColor blue(0, 122, 255);
+        const QColor red(255, 58, 47);
+        auto shows = [view](const QImage &shot, QPointF at, const QColor &colour) {
+            const QPoint p = view->mapFromScene(at);
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (shot.valid(p + QPoint(dx, dy)) && shot.pixelColor(p + QPoint(dx, dy)) == colour)
+                        return true;
+            return false;
+        };
+
+        QImage shot = view->viewport()->grab().toImage();
+        // Cell 17 is (12, 18) to (24, 36); cell 18 lies right of it.
+        QVERIFY(shot.rect().contains(view->mapFromScene(QPointF(25.5, 36))));
+        QVERIFY(shows(shot, QPointF(18, 18), blue));
+        QVERIFY(!shows(shot, QPointF(25.5, 18), blue));
+        QVERIFY(!shows(shot, QPointF(25.5, 36), blue));
+
+        part<QPushButton>(&w, "pushButtonAdd")->menu()->actions().value(1)->trigger();
+        emit w.findChild<InputTextDialog *>()->inputTextChanged(QStringLiteral("AB"));
+        shot = view->viewport()->grab().toImage();
+        QVERIFY(!shows(shot, QPointF(25.5, 18), red));
+        QVERIFY(!shows(shot, QPointF(25.5, 36), red));
+        QVERIFY(!shows(shot, QPointF(18, 18), red));
     }
 
     void destroyingWithSelectionLeavesTheFormAlone()
