@@ -2,6 +2,7 @@
 #include "inputtextdialog.h"
 #include "mainwindowfixture.h"
 #include "startup.h"
+#include "viewshot.h"
 
 #include <QtTest>
 
@@ -329,28 +330,20 @@ private slots:
         QCOMPARE(view->currentChar(), cellAt(&w, 17));
         const QColor blue(0, 122, 255);
         const QColor red(255, 58, 47);
-        auto shows = [view](const QImage &shot, QPointF at, const QColor &colour) {
-            const QPoint p = view->mapFromScene(at);
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy)
-                    if (shot.valid(p + QPoint(dx, dy)) && shot.pixelColor(p + QPoint(dx, dy)) == colour)
-                        return true;
-            return false;
-        };
 
         QImage shot = view->viewport()->grab().toImage();
         // Cell 17 is (12, 18) to (24, 36); cell 18 lies right of it.
         QVERIFY(shot.rect().contains(view->mapFromScene(QPointF(25.5, 36))));
-        QVERIFY(shows(shot, QPointF(18, 18), blue));
-        QVERIFY(!shows(shot, QPointF(25.5, 18), blue));
-        QVERIFY(!shows(shot, QPointF(25.5, 36), blue));
+        QVERIFY(showsColour(shot, *view, QPointF(18, 18), blue));
+        QVERIFY(!showsColour(shot, *view, QPointF(25.5, 18), blue));
+        QVERIFY(!showsColour(shot, *view, QPointF(25.5, 36), blue));
 
         part<QPushButton>(&w, "pushButtonAdd")->menu()->actions().value(1)->trigger();
         emit w.findChild<InputTextDialog *>()->inputTextChanged(QStringLiteral("AB"));
         shot = view->viewport()->grab().toImage();
-        QVERIFY(!shows(shot, QPointF(25.5, 18), red));
-        QVERIFY(!shows(shot, QPointF(25.5, 36), red));
-        QVERIFY(!shows(shot, QPointF(18, 18), red));
+        QVERIFY(!showsColour(shot, *view, QPointF(25.5, 18), red));
+        QVERIFY(!showsColour(shot, *view, QPointF(25.5, 36), red));
+        QVERIFY(!showsColour(shot, *view, QPointF(18, 18), red));
     }
 
     void destroyingWithSelectionLeavesTheFormAlone()

@@ -4,6 +4,7 @@
 #include "mygraphicsview.h"
 #include "pagescene.h"
 #include "startup.h"
+#include "viewshot.h"
 
 #include <QtTest>
 
@@ -74,14 +75,8 @@ private:
         const QImage shot = shownPage(w);
         auto *view = w->findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
         const QPointF corner(index % 16 * 12, index / 16 * 18);
-        const QColor red(255, 58, 47);
         auto redNear = [&](QPointF scenePoint) {
-            const QPoint p = view->mapFromScene(scenePoint);
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy)
-                    if (shot.valid(p + QPoint(dx, dy)) && shot.pixelColor(p + QPoint(dx, dy)) == red)
-                        return true;
-            return false;
+            return showsColour(shot, *view, scenePoint, QColor(255, 58, 47));
         };
         return redNear(corner + QPointF(6, 0)) && redNear(corner + QPointF(6, 18))
             && redNear(corner + QPointF(0, 9)) && redNear(corner + QPointF(12, 9));

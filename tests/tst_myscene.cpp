@@ -1,6 +1,7 @@
 #include "pagescene.h"
 #include "mcmchar.h"
 #include "myscene.h"
+#include "viewshot.h"
 
 #include <QApplication>
 #include <QFile>
@@ -127,17 +128,6 @@ bool isSettledPermutation(const Page &page)
             return false;
     }
     return true;
-}
-
-// The colour within one device pixel of the scene point.
-bool showsColour(const QImage &shot, const QGraphicsView &view, QPointF at, const QColor &colour)
-{
-    const QPoint p = view.mapFromScene(at);
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            if (shot.pixelColor(p + QPoint(dx, dy)) == colour)
-                return true;
-    return false;
 }
 
 QList<int> identity()

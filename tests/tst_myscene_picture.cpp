@@ -1,6 +1,7 @@
 #include "pagescene.h"
 #include "mcmchar.h"
 #include "myscene.h"
+#include "viewshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -107,17 +108,6 @@ static int valueOf(QRgb c)
 static int pixelAt(const Page &page, int x, int y)
 {
     return page.cells[y / 18 * 16 + x / 12]->pixel(x % 12, y % 18);
-}
-
-// The colour within one device pixel of the scene point, in a shot of the 2x view.
-static bool showsColour(const QImage &shot, QPointF at, const QColor &colour)
-{
-    const QPoint p = (at * 2).toPoint();
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            if (shot.valid(p + QPoint(dx, dy)) && shot.pixelColor(p + QPoint(dx, dy)) == colour)
-                return true;
-    return false;
 }
 
 class tst_MyScenePicture : public QObject
@@ -941,12 +931,12 @@ private slots:
         const QImage shot = page.view.viewport()->grab().toImage();
         const QColor red(255, 58, 47);
         for (const QPointF at : {QPointF(18, 0), QPointF(18, 18), QPointF(12, 14), QPointF(24, 15)})
-            QVERIFY2(showsColour(shot, at, red), qPrintable(QStringLiteral("no outline at %1, %2")
+            QVERIFY2(showsColour(shot, page.view, at, red), qPrintable(QStringLiteral("no outline at %1, %2")
                                                                 .arg(at.x())
                                                                 .arg(at.y())));
         for (const QPointF at : {QPointF(6, 0), QPointF(0, 9), QPointF(6, 18), QPointF(30, 0),
                                  QPointF(36, 9), QPointF(30, 18), QPointF(18, 36)})
-            QVERIFY2(!showsColour(shot, at, red), qPrintable(QStringLiteral("outline at %1, %2")
+            QVERIFY2(!showsColour(shot, page.view, at, red), qPrintable(QStringLiteral("outline at %1, %2")
                                                                  .arg(at.x())
                                                                  .arg(at.y())));
     }
