@@ -1,6 +1,8 @@
 #include "editimagedialog.h"
+#include "inputtextdialog.h"
 #include "mainwindowfixture.h"
 #include "startup.h"
+#include "viewshot.h"
 
 #include <QtTest>
 
@@ -8,13 +10,16 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -76,6 +81,13 @@ private slots:
     {
         MainWindow w;
         QCOMPARE(w.windowTitle(), QStringLiteral("ZR5310字库编辑工具"));
+        const QString title = part<QLabel>(&w, "labelTitle")->text();
+        QVERIFY2(title.endsWith(QStringLiteral(" 2016-08-12")) && title.size() > 11, qPrintable(title));
+        // The about page holds the whole help text.
+        const QString help = Startup::resourceText(QStringLiteral(":/aboutProgram.txt"));
+        QVERIFY(help.contains(QStringLiteral("本程序是为ZR5310芯片开发的字库编辑工具")));
+        QCOMPARE(part<QTextEdit>(&w, "textEditAboutProgram")->toPlainText().simplified(),
+                 help.simplified());
         QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("lineEditMcmPath"))->text(), QString());
         QVERIFY(!w.isModified());
 
@@ -299,6 +311,39 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(CharSet, before)));
         QCOMPARE(snapshot(&w), before);
         QCOMPARE(onPage0->byte(0), before.byte(1, 0));
+    }
+
+    // The detail view draws its own frame only: neither the page's selection
+    // outline nor the text preview's frames reach it.
+    void detailViewShowsOnlyItsOwnFrame()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(part<QCheckBox>(&w, "checkBoxDetailGrid"), Qt::LeftButton);
+        // At 10x the view shows three scene pixels around its cell.
+        part<QSpinBox>(&w, "spinBoxDetailScale")->setValue(10);
+        scene(&w)->clearSelection();
+        cellAt(&w, 17)->setSelected(true);
+        cellAt(&w, 18)->setSelected(true);
+        MyGraphicsView *view = detailView(&w);
+        QCOMPARE(view->currentChar(), cellAt(&w, 17));
+        const QColor blue(0, 122, 255);
+        const QColor red(255, 58, 47);
+
+        QImage shot = view->viewport()->grab().toImage();
+        // Cell 17 is (12, 18) to (24, 36); cell 18 lies right of it.
+        QVERIFY(shot.rect().contains(view->mapFromScene(QPointF(25.5, 36))));
+        QVERIFY(showsColour(shot, *view, QPointF(18, 18), blue));
+        QVERIFY(!showsColour(shot, *view, QPointF(25.5, 18), blue));
+        QVERIFY(!showsColour(shot, *view, QPointF(25.5, 36), blue));
+
+        part<QPushButton>(&w, "pushButtonAdd")->menu()->actions().value(1)->trigger();
+        emit w.findChild<InputTextDialog *>()->inputTextChanged(QStringLiteral("AB"));
+        shot = view->viewport()->grab().toImage();
+        QVERIFY(!showsColour(shot, *view, QPointF(25.5, 18), red));
+        QVERIFY(!showsColour(shot, *view, QPointF(25.5, 36), red));
+        QVERIFY(!showsColour(shot, *view, QPointF(18, 18), red));
     }
 
     void destroyingWithSelectionLeavesTheFormAlone()

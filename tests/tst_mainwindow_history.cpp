@@ -3,6 +3,8 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace Fixture;
@@ -29,6 +31,19 @@ private:
         return b;
     }
     static QByteArray filled(unsigned char v) { return QByteArray(McmChar::ByteCount, char(v)); }
+    static QByteArray bytes(const CharSet &cs, int id)
+    {
+        QByteArray b;
+        for (int i = 0; i < McmChar::ByteCount; ++i)
+            b.append(static_cast<char>(cs.byte(id, i)));
+        return b;
+    }
+    static bool save(MainWindow *w)
+    {
+        bool ok = false;
+        QMetaObject::invokeMethod(w, "saveCharset", Q_RETURN_ARG(bool, ok));
+        return ok;
+    }
 
 private slots:
     void initTestCase()
@@ -94,6 +109,73 @@ private slots:
         QCOMPARE(bytes(b), filled(0x00));
         QCOMPARE(a->index(), 1);
         QCOMPARE(bytes(a), filled(0xAA));
+    }
+
+    // A step taken after a save leaves the set unlike the file again.
+    void stepAfterSaveMarksModified_data()
+    {
+        QTest::addColumn<bool>("redo");
+        QTest::newRow("undo") << false;
+        QTest::newRow("redo") << true;
+    }
+    void stepAfterSaveMarksModified()
+    {
+        QFETCH(bool, redo);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        MainWindow w;
+        part<QLineEdit>(&w, "lineEditMcmPath")->setText(dir.filePath(QStringLiteral("font.mcm")));
+        emit scene(&w)->charsetChangging();
+        cellAt(&w, 3)->clear(0);
+        if (redo)
+            QTest::mouseClick(undoButton(&w), Qt::LeftButton);
+        QVERIFY(save(&w));
+        QVERIFY(!w.isModified());
+
+        QTest::mouseClick(redo ? redoButton(&w) : undoButton(&w), Qt::LeftButton);
+        QCOMPARE(bytes(cellAt(&w, 3)), filled(redo ? 0x00 : 0x55));
+        QVERIFY(w.isModified());
+    }
+
+    // Undo, redo and the window's own snapshot slot rewrite the cells, never
+    // their restore points: 还原 still goes back to the file.
+    void applyingASnapshotKeepsRestorePoints()
+    {
+        const QString path = QDir::cleanPath(qEnvironmentVariable("FONTWRIGHT_TESTDATA")
+                                             + QStringLiteral("/inav-digital_nav.mcm"));
+        MainWindow w;
+        QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(QString, path));
+        const CharSet file = snapshot(&w);
+        QCOMPARE(part<QLineEdit>(&w, "lineEditMcmPath")->text(), path);
+        CharSet other = file;
+        for (int id = 0; id < 512; ++id)
+            for (int i = 0; i < McmChar::ByteCount; ++i)
+                other.setByte(id, i, static_cast<unsigned char>(~file.byte(id, i)));
+        QVERIFY(QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(CharSet, other)));
+        QVERIFY(snapshot(&w) == other);
+
+        auto *reset = part<QPushButton>(&w, "pushButtonResetChar");
+        scene(&w)->clearSelection();
+        cellAt(&w, 0)->setSelected(true);
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QCOMPARE(bytes(cellAt(&w, 0)), bytes(file, 0));
+        // The page not shown was rewritten too, and keeps its restore points as well.
+        QVERIFY(showPage(&w, 1));
+        scene(&w)->clearSelection();
+        cellAt(&w, 5)->setSelected(true);
+        QCOMPARE(bytes(cellAt(&w, 5)), bytes(other, cellAt(&w, 5)->id()));
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QCOMPARE(bytes(cellAt(&w, 5)), bytes(file, cellAt(&w, 5)->id()));
+
+        // Through the history: a step back applies the snapshot taken before an edit.
+        emit scene(&w)->charsetChangging();
+        cellAt(&w, 5)->clear(0);
+        emit scene(&w)->charsetChangging();
+        cellAt(&w, 5)->clear(2);
+        QTest::mouseClick(undoButton(&w), Qt::LeftButton);
+        QCOMPARE(bytes(cellAt(&w, 5)), filled(0x00));
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QCOMPARE(bytes(cellAt(&w, 5)), bytes(file, cellAt(&w, 5)->id()));
     }
 
     void characterButtons_data()

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QGraphicsView>
 #include <QImage>
@@ -93,6 +94,33 @@ private:
         timer.start();
         pictureEntry(w)->trigger();
         return answer;
+    }
+
+    template<class T>
+    static T *dialogPart(MainWindow *w, const char *name)
+    {
+        return w->findChild<EditImageDialog *>()->findChild<T *>(QString::fromLatin1(name));
+    }
+    static void clickDialog(MainWindow *w, const char *name)
+    {
+        auto *button = dialogPart<QAbstractButton>(w, name);
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // A point of the page through the character-set view, as the pointer gives it.
+    static QPoint onPage(MainWindow *w, QPointF scenePos)
+    {
+        auto *view = w->findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
+        return view->mapFromScene(scenePos);
+    }
+    static QWidget *pageViewport(MainWindow *w)
+    {
+        return w->findChild<QGraphicsView *>(QStringLiteral("graphicsView"))->viewport();
+    }
+    static void checkDialogHistory(MainWindow *w, bool undo, bool redo)
+    {
+        QCOMPARE(dialogPart<QPushButton>(w, "pushButtonUndo")->isEnabled(), undo);
+        QCOMPARE(dialogPart<QPushButton>(w, "pushButtonRedo")->isEnabled(), redo);
     }
 
 private slots:
@@ -202,6 +230,73 @@ private slots:
         QTest::mouseClick(undo, Qt::LeftButton);
         QVERIFY(snapshot(&w) == before);
         QVERIFY(!undo->isEnabled());
+    }
+
+    // The dialog's history buttons step the picture, and follow what the
+    // scene has left to step.
+    void pictureDialogStepsThePicture()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(pickPicture(&w, picture).seen);
+        checkDialogHistory(&w, false, false);
+
+        clickDialog(&w, "checkBoxReverseColor");
+        checkDialogHistory(&w, true, false);
+        clickDialog(&w, "pushButtonUndo");
+        checkDialogHistory(&w, false, true);
+        clickDialog(&w, "pushButtonUndo");
+        checkDialogHistory(&w, false, true);
+        clickDialog(&w, "pushButtonRedo");
+        checkDialogHistory(&w, true, false);
+        clickDialog(&w, "pushButtonUndo");
+        clickDialog(&w, "pushButtonRedo");
+
+        // Inverted once: the left half white, the right half black.
+        clickDialog(&w, "pushButtonOk");
+        QCOMPARE(int(cellAt(&w, 0)->pixel(10, 10)), 2);
+        QCOMPARE(int(cellAt(&w, 1)->pixel(5, 10)), 0);
+    }
+
+    // The eyedropper's pick shows on its swatch; the keep-ratio box holds
+    // the picture's shape while its corner is dragged.
+    void pictureDialogToolsReachTheScene_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<bool>("reaches"); // whether the picture covers scene (29, 15)
+        // 12 x 18 at (10, 10), its corner dragged to (34, 37): 24 x 27 free, 18 x 27 kept.
+        QTest::newRow("free") << false << true;
+        QTest::newRow("ratio kept") << true << false;
+    }
+    void pictureDialogToolsReachTheScene()
+    {
+        QFETCH(bool, keep);
+        QFETCH(bool, reaches);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(pickPicture(&w, picture).seen);
+
+        auto *swatch = dialogPart<QPushButton>(&w, "pushButtonReplaceColor_3");
+        clickDialog(&w, "pushButtonEyedropper_3"); // replaces into black
+        QTest::mouseClick(pageViewport(&w), Qt::LeftButton, {}, onPage(&w, QPointF(19, 20)));
+        QCOMPARE(swatch->styleSheet(), QStringLiteral("background: #FFFFFF;"));
+        clickDialog(&w, "pushButtonHand");
+
+        if (keep)
+            clickDialog(&w, "checkBoxKeepRadio");
+        QCOMPARE(dialogPart<QCheckBox>(&w, "checkBoxKeepRadio")->isChecked(), keep);
+        QTest::mousePress(pageViewport(&w), Qt::LeftButton, {}, onPage(&w, QPointF(22, 28)));
+        QTest::mouseMove(pageViewport(&w), onPage(&w, QPointF(30, 33)));
+        QTest::mouseMove(pageViewport(&w), onPage(&w, QPointF(34, 37)));
+        QTest::mouseRelease(pageViewport(&w), Qt::LeftButton, {}, onPage(&w, QPointF(34, 37)));
+        clickDialog(&w, "pushButtonOk");
+        // The pick made the whole picture black; the corner decides how far it reaches.
+        QCOMPARE(int(cellAt(&w, 2)->pixel(3, 15)), 0);
+        QCOMPARE(int(cellAt(&w, 2)->pixel(5, 15)), reaches ? 0 : 1);
+        QCOMPARE(int(cellAt(&w, 33)->pixel(5, 0)), 0);
+        QCOMPARE(int(cellAt(&w, 33)->pixel(5, 1)), 1);
     }
 };
 

@@ -4,12 +4,15 @@
 #include "mygraphicsview.h"
 #include "pagescene.h"
 #include "startup.h"
+#include "viewshot.h"
 
 #include <QtTest>
 
 #include <QGraphicsView>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -53,6 +56,53 @@ private:
     static void click(InputTextDialog *d, const char *button)
     {
         QTest::mouseClick(d->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+    }
+
+    // What the screen shows of the character-set view. The window's backing
+    // store changes only through paint events, so a change the view was not
+    // told to repaint is not in it.
+    static QImage shownPage(MainWindow *w)
+    {
+        QWidget *viewport = w->findChild<QGraphicsView *>(QStringLiteral("graphicsView"))->viewport();
+        const QPoint at = viewport->mapTo(w, QPoint(0, 0));
+        return w->screen()
+            ->grabWindow(w->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage();
+    }
+    // The preview's red frame on all four sides of the cell at that index.
+    static bool framedOnScreen(MainWindow *w, int index)
+    {
+        const QImage shot = shownPage(w);
+        auto *view = w->findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
+        const QPointF corner(index % 16 * 12, index / 16 * 18);
+        auto redNear = [&](QPointF scenePoint) {
+            return showsColour(shot, *view, scenePoint, QColor(255, 58, 47));
+        };
+        return redNear(corner + QPointF(6, 0)) && redNear(corner + QPointF(6, 18))
+            && redNear(corner + QPointF(0, 9)) && redNear(corner + QPointF(12, 9));
+    }
+
+    // Waits until the viewport has gone 200 ms without a paint event, so that
+    // the repaints of showing the window are over.
+    static void settle(QWidget *viewport)
+    {
+        struct PaintCount : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        viewport->installEventFilter(&paints);
+        for (int round = 0; round < 25; ++round) {
+            const int before = paints.count;
+            QTest::qWait(200);
+            if (paints.count == before)
+                break;
+        }
+        viewport->removeEventFilter(&paints);
     }
 
 private slots:
@@ -136,6 +186,38 @@ private slots:
         QVERIFY(!hasWhite(cellAt(&w, 0)));
         QVERIFY(!hasWhite(cellAt(&w, 1)));
         QVERIFY(!undo->isEnabled());
+    }
+
+    // The preview on the screen follows typing, the start switch and the
+    // selection without anything else repainting the page.
+    void previewRepaintsOnScreen()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        textEntry(&w)->trigger();
+        InputTextDialog *d = dialog(&w);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        auto *edit = d->findChild<QTextEdit *>();
+        auto *view = w.findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
+        settle(view->viewport());
+
+        QTest::keyClicks(edit, QStringLiteral("A"));
+        QTRY_VERIFY(framedOnScreen(&w, 0));
+        QTest::keyClicks(edit, QStringLiteral("B"));
+        QTRY_VERIFY(framedOnScreen(&w, 1));
+
+        // A selection change repaints the cells it changes; the preview's
+        // second cell on either side relies on the preview's own repaint.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(66, 45)));
+        QCOMPARE(cellAt(&w, 37)->isSelected(), true);
+        QTRY_VERIFY(framedOnScreen(&w, 38));
+        QVERIFY(!framedOnScreen(&w, 1));
+
+        QTest::mouseClick(d->findChild<QRadioButton *>(QStringLiteral("radioButtonZero")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(framedOnScreen(&w, 1));
+        QVERIFY(!framedOnScreen(&w, 38));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "pagescene.h"
 #include "mcmchar.h"
 #include "myscene.h"
+#include "viewshot.h"
 
 #include <QApplication>
 #include <QFile>
@@ -127,17 +128,6 @@ bool isSettledPermutation(const Page &page)
             return false;
     }
     return true;
-}
-
-// The colour within one device pixel of the scene point.
-bool showsColour(const QImage &shot, const QGraphicsView &view, QPointF at, const QColor &colour)
-{
-    const QPoint p = view.mapFromScene(at);
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            if (shot.pixelColor(p + QPoint(dx, dy)) == colour)
-                return true;
-    return false;
 }
 
 QList<int> identity()
@@ -450,10 +440,14 @@ private slots:
         page->drag((origin + end) / 2, Qt::ControlModifier);
         page->drag(end, Qt::ControlModifier);
         QCOMPARE(page->selection(), selected);
-        // The band lies exactly under the pointer: viewport points moved past the view's frame.
-        const QPoint frame = page->view.viewport()->pos();
-        QCOMPARE(band->geometry(), QRect(page->view.mapFromScene(origin) + frame,
-                                         page->view.mapFromScene(end) + frame).normalized());
+        // The band spans the screen pixels the pointer pressed and now rests on.
+        const auto pointer = [this](QPointF at) {
+            return page->view.viewport()->mapToGlobal(page->view.mapFromScene(at));
+        };
+        QVERIFY(page->view.viewport()->pos() != QPoint(0, 0)); // the view's frame is there to pass
+        const QRect onScreen(band->mapToGlobal(QPoint(0, 0)),
+                             band->mapToGlobal(QPoint(band->width() - 1, band->height() - 1)));
+        QCOMPARE(onScreen, QRect(pointer(origin), pointer(end)).normalized());
         // The band gesture moves nothing.
         for (McmChar *c : page->cells)
             QCOMPARE(c->pos(), QPointF(c->index() % 16 * 12, c->index() / 16 * 18));
@@ -483,6 +477,44 @@ private slots:
         QCOMPARE(page->selection().size(), 12);
         page->release(QPointF(60, 60));
         QVERIFY(isSettledPermutation(*page));
+        // Cell 0 was pressed 3 left of and 6 above its centre: the pointer at
+        // (60, 60) holds that centre at (63, 66), the left half of former cell 53,
+        // so the twelve cells go in behind former cell 52 in their order.
+        const QList<int> selected{0, 1, 2, 3, 16, 17, 18, 19, 32, 33, 34, 35};
+        QList<int> expected;
+        for (int i = 0; i < 256; ++i)
+            if (!selected.contains(i))
+                expected << i;
+        const qsizetype gap = expected.indexOf(52) + 1;
+        for (qsizetype k = 0; k < selected.size(); ++k)
+            expected.insert(gap + k, selected.at(k));
+        QCOMPARE(page->order(), expected);
+        QCOMPARE(page->selection(), (QList<int>{41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52}));
+    }
+
+    // A picture dropped on the page lies with its top-left corner at the drop point.
+    void droppedPictureStartsAtDropPoint()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QVERIFY(picture.save(dir.filePath("pic.png")));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dir.filePath("pic.png"))});
+        QSignalSpy editImage(&page->scene, &MyScene::editImage);
+        page->dropOn(QPointF(50, 60), &data);
+        QCOMPARE(editImage.size(), 1);
+
+        page->scene.saveImage(true);
+        // Scene (50, 60) is pixel (2, 6) of cell 52; the picture covers (50..57, 60..67).
+        McmChar *cell = page->cells[52];
+        QCOMPARE(int(cell->pixel(2, 6)), 2);
+        QCOMPARE(int(cell->pixel(9, 13)), 2);
+        QCOMPARE(int(cell->pixel(1, 6)), 1);
+        QCOMPARE(int(cell->pixel(2, 5)), 1);
+        QCOMPARE(int(cell->pixel(10, 13)), 1);
+        QCOMPARE(int(cell->pixel(9, 14)), 1);
     }
 
     void ctrlClickToggles()

@@ -1,6 +1,7 @@
 #include "pagescene.h"
 #include "mcmchar.h"
 #include "myscene.h"
+#include "viewshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -101,6 +102,12 @@ static QRgb pattern(int x, int y)
 static int valueOf(QRgb c)
 {
     return qRed(c) == 255 ? 2 : 0;
+}
+
+// The pixel value the page holds at scene pixel (x, y).
+static int pixelAt(const Page &page, int x, int y)
+{
+    return page.cells[y / 18 * 16 + x / 12]->pixel(x % 12, y % 18);
 }
 
 class tst_MyScenePicture : public QObject
@@ -642,9 +649,12 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("ends");
-        QTest::newRow("fresh picture") << false << int(QMessageBox::Yes) << false << true;
-        QTest::newRow("changed, yes") << true << int(QMessageBox::Yes) << true << true;
-        QTest::newRow("changed, no") << true << int(QMessageBox::No) << true << false;
+        QTest::addColumn<bool>("undone"); // the change taken back before the discard
+        QTest::newRow("fresh picture") << false << int(QMessageBox::Yes) << false << true << false;
+        QTest::newRow("changed, yes") << true << int(QMessageBox::Yes) << true << true << false;
+        QTest::newRow("changed, no") << true << int(QMessageBox::No) << true << false << false;
+        // Only a redo step is left: nothing to lose.
+        QTest::newRow("changed and undone") << true << int(QMessageBox::No) << false << true << true;
     }
     void discard()
     {
@@ -652,11 +662,14 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, asked);
         QFETCH(bool, ends);
+        QFETCH(bool, undone);
 
         Page page;
         page.scene.addEditImage(filled(12, 18, qRgb(0, 0, 0)), QPointF(0, 0));
         if (changed)
             page.scene.reverseColor();
+        if (undone)
+            page.scene.undoImage();
         QSignalSpy editImage(&page.scene, &MyScene::editImage);
         QSignalSpy changing(&page.scene, &MyScene::charsetChangging);
         QSignalSpy undo(&page.scene, &MyScene::undoEnabled);
@@ -664,7 +677,7 @@ private slots:
         bool wasAsked = false;
         QString text;
         answerMessageBox(QMessageBox::StandardButton(answer), &wasAsked, &text);
-        if (changed)
+        if (asked)
             QTest::ignoreMessage(QtDebugMsg, "warning: the image has been changed");
         page.scene.saveImage(false);
         QCOMPARE(wasAsked, asked);
@@ -889,6 +902,166 @@ private slots:
         page.scene.saveImage(true);
         QCOMPARE(page.rewritten(), (QList<int>{2}));
         QCOMPARE(int(page.cells[2]->pixel(0, 0)), 2);
+    }
+
+    // Inversion turns black and white round and leaves transparency alone.
+    void inversionKeepsTransparency()
+    {
+        Page page;
+        page.scene.addEditImage(makePixmap(3, 1, [](int x, int) {
+                                    const QRgb c[] = {qRgba(0, 0, 0, 0), qRgb(0, 0, 0),
+                                                      qRgb(255, 255, 255)};
+                                    return c[x];
+                                }),
+                                QPointF(0, 0));
+        page.scene.reverseColor();
+        page.scene.saveImage(true);
+        QCOMPARE(int(page.cells[0]->pixel(0, 0)), 1);
+        QCOMPARE(int(page.cells[0]->pixel(1, 0)), 2);
+        QCOMPARE(int(page.cells[0]->pixel(2, 0)), 0);
+    }
+
+    // The corner dragged above or left of the picture's top-left corner: the
+    // distance becomes the size, and the picture stays where it was.
+    void resizePastTheCorner_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<QPoint>("last"); // the last scene pixel the picture covers
+        QTest::addColumn<QList<int>>("cells");
+        // 20 x 20 at (40, 40), its corner at (60, 60).
+        QTest::newRow("past the corner: 10 x 5")
+            << false << QPointF(30, 35) << QPoint(49, 44) << QList<int>{35, 36};
+        QTest::newRow("past the left edge: 10 x 30")
+            << false << QPointF(30, 70) << QPoint(49, 69) << QList<int>{35, 36, 51, 52};
+        QTest::newRow("past the corner, ratio kept: 10 x 10")
+            << true << QPointF(25, 30) << QPoint(49, 49) << QList<int>{35, 36};
+    }
+    void resizePastTheCorner()
+    {
+        QFETCH(bool, keep);
+        QFETCH(QPointF, to);
+        QFETCH(QPoint, last);
+        QFETCH(QList<int>, cells);
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(20, 20, qRgb(0, 0, 0)), QPointF(40, 40));
+        page.scene.keepRadio(keep);
+        page.press(QPointF(60, 60));
+        page.drag(QPointF(50, 50));
+        page.drag(to);
+        page.release(to);
+        page.scene.saveImage(true);
+        QList<int> got = page.rewritten();
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, cells);
+        QCOMPARE(pixelAt(page, 40, 40), 0);
+        QCOMPARE(pixelAt(page, last.x(), last.y()), 0);
+        QCOMPARE(pixelAt(page, last.x() + 1, last.y()), 1);
+        QCOMPARE(pixelAt(page, last.x(), last.y() + 1), 1);
+    }
+
+    // After an undo or a redo, the next change records the place and size
+    // the picture then has, so undoing that change returns there.
+    void stepsRestoreTheCommittedState_data()
+    {
+        QTest::addColumn<bool>("resize");
+        QTest::addColumn<bool>("redo");
+        QTest::addColumn<QList<int>>("cells");
+        // 20 x 20 at the origin, moved to (100, 100) or resized to 40 x 40.
+        const QList<int> origin{0, 1, 16, 17};
+        QTest::newRow("move, undo") << false << false << origin;
+        QTest::newRow("move, undo, redo") << false << true << QList<int>{88, 89, 104, 105};
+        QTest::newRow("resize, undo") << true << false << origin;
+        QTest::newRow("resize, undo, redo")
+            << true << true << QList<int>{0, 1, 2, 3, 16, 17, 18, 19, 32, 33, 34, 35};
+    }
+    void stepsRestoreTheCommittedState()
+    {
+        QFETCH(bool, resize);
+        QFETCH(bool, redo);
+        QFETCH(QList<int>, cells);
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(20, 20, qRgb(0, 0, 0)), QPointF(0, 0));
+        const QPointF from = resize ? QPointF(20, 20) : QPointF(10, 10);
+        const QPointF to = resize ? QPointF(40, 40) : QPointF(110, 110);
+        page.press(from);
+        page.drag((from + to) / 2);
+        page.drag(to);
+        page.release(to);
+        page.scene.undoImage();
+        if (redo)
+            page.scene.redoImage();
+        page.scene.reverseColor();
+        page.scene.undoImage(); // takes back the inversion only
+        page.scene.saveImage(true);
+        QList<int> got = page.rewritten();
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, cells);
+        QCOMPARE(int(page.cells[cells.first()]->pixel(11, 17)), 0);
+    }
+
+    // Outside the preview every cell the commit would rewrite is outlined in
+    // red, and no other: the picture at (12, 2), 12 x 6, overlaps cell 1 only
+    // and touches cells 0 and 2.
+    void outlineShowsTheCellsToRewrite()
+    {
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(12, 6, qRgb(0, 0, 0)), QPointF(12, 2));
+        const QImage shot = page.view.viewport()->grab().toImage();
+        const QColor red(255, 58, 47);
+        for (const QPointF at : {QPointF(18, 0), QPointF(18, 18), QPointF(12, 14), QPointF(24, 15)})
+            QVERIFY2(showsColour(shot, page.view, at, red), qPrintable(QStringLiteral("no outline at %1, %2")
+                                                                .arg(at.x())
+                                                                .arg(at.y())));
+        for (const QPointF at : {QPointF(6, 0), QPointF(0, 9), QPointF(6, 18), QPointF(30, 0),
+                                 QPointF(36, 9), QPointF(30, 18), QPointF(18, 36)})
+            QVERIFY2(!showsColour(shot, page.view, at, red), qPrintable(QStringLiteral("outline at %1, %2")
+                                                                 .arg(at.x())
+                                                                 .arg(at.y())));
+    }
+
+    // Each cursor shows its own picture, not only its hot spot.
+    void cursorPictures_data()
+    {
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<QString>("picture");
+        // Picture 30 x 30 at (30, 30).
+        QTest::newRow("resize handle") << QPointF(58, 62) << false << ":/rcs/resizeCursor.png";
+        QTest::newRow("hand") << QPointF(45, 45) << false << ":/rcs/hand.png";
+        QTest::newRow("grabbing hand") << QPointF(45, 45) << true << ":/rcs/handGrab.png";
+    }
+    void cursorPictures()
+    {
+        QFETCH(QPointF, at);
+        QFETCH(bool, pressed);
+        QFETCH(QString, picture);
+        const QStringList pictures{":/rcs/resizeCursor.png", ":/rcs/hand.png", ":/rcs/handGrab.png"};
+        for (const QString &path : pictures)
+            if (!QFile::exists(path))
+                QSKIP("cursor pictures not in the resources");
+        const auto image = [](const QPixmap &p) {
+            return p.toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        // The three pictures are told apart.
+        for (const QString &other : pictures)
+            if (other != picture)
+                QVERIFY(image(QPixmap(other)) != image(QPixmap(picture)));
+
+        Page page;
+        QVERIFY(page.show());
+        page.scene.addEditImage(filled(30, 30, qRgb(0, 0, 0)), QPointF(30, 30));
+        page.hover(at);
+        if (pressed)
+            page.press(at);
+        QCOMPARE(image(page.view.cursor().pixmap()), image(QPixmap(picture)));
+        if (pressed) {
+            page.release(at);
+            QCOMPARE(image(page.view.cursor().pixmap()), image(QPixmap(":/rcs/hand.png")));
+        }
     }
 };
 

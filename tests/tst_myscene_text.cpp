@@ -275,6 +275,14 @@ private slots:
         for (const McmChar *cell : std::as_const(page.cells))
             QVERIFY(allBytes(cell, 0x55));
 
+        // The glyph is drawn crisp: only ground and ink, no smoothing shades.
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 18; ++y) {
+                const QRgb c = sample(image, 20, x, y);
+                QVERIFY2(c == qRgb(127, 127, 127) || c == qRgb(255, 255, 255),
+                         qPrintable(QString::number(c, 16)));
+            }
+
         // What the preview shows other than the grey ground is what Save writes white.
         page.scene.saveInputText(true);
         for (int x = 0; x < 12; ++x)
