@@ -129,6 +129,56 @@ private slots:
         QVERIFY(mask.contains(QPoint(w.width() / 2, w.height() / 2)));
     }
 
+    // All three windows: the mask is made when the window first paints and
+    // again when its size changes, never at an ordinary repaint.
+    void maskFollowsTheSize_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("radius");
+        QTest::newRow("main window") << QString() << 3;
+        QTest::newRow("picture dialog") << QStringLiteral("EditImageDialog") << 7;
+        QTest::newRow("text dialog") << QStringLiteral("InputTextDialog") << 3;
+    }
+
+    void maskFollowsTheSize()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, radius);
+        MainWindow main;
+        QWidget *w = &main;
+        if (!window.isEmpty()) {
+            w = main.findChild<QWidget *>(window);
+            QVERIFY(w);
+        }
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto roundedFor = [&](QSize size) {
+            const QRegion mask = w->mask();
+            const int right = size.width() - 1;
+            const int bottom = size.height() - 1;
+            return mask.boundingRect() == QRect(QPoint(0, 0), size)
+                   && !mask.contains(QPoint(0, 0)) && !mask.contains(QPoint(right, 0))
+                   && !mask.contains(QPoint(0, bottom)) && !mask.contains(QPoint(right, bottom))
+                   && mask.contains(QPoint(radius, 0)) && mask.contains(QPoint(0, radius))
+                   && mask.contains(QPoint(right - radius, bottom));
+        };
+        QTRY_VERIFY(roundedFor(w->size()));
+
+        // A mask of the same extent put in its place stays through repaints.
+        const QRegion marker = QRegion(w->rect()).subtracted(QRegion(w->width() / 2, 5, 1, 1));
+        w->setMask(marker);
+        w->repaint();
+        w->update();
+        QTest::qWait(20);
+        QCOMPARE(w->mask(), marker);
+
+        const QSize larger = w->size() + QSize(20, 10);
+        w->setFixedSize(larger);
+        QTRY_COMPARE(w->size(), larger);
+        w->update();
+        QTRY_VERIFY(roundedFor(larger));
+    }
+
     void windowButtons()
     {
         MainWindow w;
