@@ -2,8 +2,10 @@
 // (run under Xvfb on the xcb platform): each gesture beside the same pointer
 // steps over a plain label of the same window, measured in the same run.
 //
-// usage: bench_window [--steps N] [--rounds N] [--check]
+// usage: bench_window [--steps N] [--rounds N] [--check] [--paints] [--only WORD]
 //   --check  exits with 1 when a gesture costs more than the target
+//   --paints lists the widgets that repaint during each gesture
+//   --only   runs only the gestures whose name contains WORD
 
 #include "mainwindow.h"
 #include "myscene.h"
@@ -14,6 +16,8 @@
 #include <QFile>
 #include <QGraphicsView>
 #include <QHash>
+#include <QMap>
+#include <QPaintEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -123,6 +127,34 @@ QPixmap testPicture()
     return QPixmap::fromImage(img);
 }
 
+// With --paints: which widgets repaint during a gesture, and how much of them.
+class PaintCounter : public QObject
+{
+public:
+    struct Count
+    {
+        int events = 0;
+        qint64 area = 0;
+    };
+    QMap<QString, Count> counts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *w = static_cast<QWidget *>(watched);
+            QString name = w->objectName();
+            if (name.isEmpty() && w->parentWidget())
+                name = w->parentWidget()->objectName() + "/" + w->metaObject()->className();
+            Count &c = counts[name.isEmpty() ? QString(w->metaObject()->className()) : name];
+            ++c.events;
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                c.area += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+};
+
 // Platform warnings can come once per event; they are counted, not printed.
 QHash<QString, int> *warnings = nullptr;
 
@@ -164,6 +196,11 @@ int main(int argc, char *argv[])
     const int steps = qMax(2, option("--steps", 200));
     const int rounds = qMax(1, option("--rounds", 5));
     const bool check = args.contains(QStringLiteral("--check"));
+    PaintCounter *paints = nullptr;
+    if (args.contains(QStringLiteral("--paints"))) {
+        paints = new PaintCounter;
+        app.installEventFilter(paints);
+    }
 
     MainWindow w;
     w.move(0, 0);
@@ -244,12 +281,22 @@ int main(int argc, char *argv[])
     std::printf("%-32s %10s %10s %12s %10s\n", "gesture", "target ms", "CPU ms", "baseline ms",
                 "wall ms");
     bool over = false;
+    const int only = args.indexOf(QStringLiteral("--only"));
     for (const Row &row : rows) {
+        if (only >= 0 && only + 1 < args.size() && !QString::fromLatin1(row.name).contains(args.at(only + 1)))
+            continue;
         QList<double> cpu, base, wall;
         for (int r = 0; r < rounds; ++r) {
             if (row.before)
                 row.before();
+            if (paints)
+                paints->counts.clear();
             const Timing t = runSteps(row.gesture);
+            if (paints && r == 0)
+                for (auto it = paints->counts.cbegin(); it != paints->counts.cend(); ++it)
+                    std::printf("    %-40s %6.2f paints/step %9.0f px/step\n",
+                                qPrintable(it.key()), it.value().events / double(steps - 1),
+                                it.value().area / double(steps - 1));
             if (row.after)
                 row.after();
             const Timing b = runSteps(overLabel(row.gesture, label));
