@@ -49,6 +49,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
     ui->graphicsView->setGeometry(0, 0, 200, 296);
     ui->graphicsView->setBackgroundBrush(QBrush(QPixmap(QStringLiteral(":/rcs/velquorWaterMark.png"))));
+    // The tiled watermark is opaque and fills the whole viewport: nothing
+    // behind the view needs to repaint when the page does.
+    ui->graphicsView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     ui->graphicsView->setAcceptDrops(true);
     ui->graphicsView->setScene(&scene);
     ui->graphicsViewDetail->setScene(&scene);
