@@ -90,6 +90,12 @@ private:
     void pushImageUndo(const QImage &before);
     void pickColour(const QPointF &rel);
 
+    // The area of the selection outline and the drop marker; repainting the
+    // area they cover now and covered at the last repaint redraws them.
+    QRectF marksRect() const;
+    void updateMarks();
+    void updateArea(const QRectF &area);
+
     // Text placement (myscene_text.cpp): previews into painter/path, or
     // writes into the cells when both are null.
     void renderInputText(QPainter *painter = nullptr, QPainterPath *path = nullptr);
@@ -129,6 +135,7 @@ private:
     bool crossPressed = false;
     bool previewOn = false;
     int hoverIndex = -1;
+    QRectF drawnMarks;
     bool textMode = false;
     bool textFromZero = false; // the slot fromZero(bool) sets it
     QString inputText;

@@ -380,7 +380,13 @@ bool MyScene::pictureMove(QGraphicsSceneMouseEvent *event)
         } else if (movingPicture) {
             picturePos = event->scenePos() - pictureDragOffset;
         } else {
+            // A new piece of the stroke changes the picture only around it.
+            const QPointF from = eraserPath.isEmpty() ? rel : eraserPath.last();
             eraserPath.append(rel);
+            const qreal reach = eraserWidth + 2;
+            updateArea(QRectF(from, rel).normalized().translated(picturePos).adjusted(-reach, -reach,
+                                                                                      reach, reach));
+            return true;
         }
         invalidate(sceneRect().adjusted(-10, -10, 10, 10), QGraphicsScene::ForegroundLayer);
         return true;

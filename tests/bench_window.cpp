@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <sys/resource.h>
 
@@ -67,26 +68,27 @@ struct Timing
     double wall;
 };
 
+// The steps enter through the window, as the platform's own pointer events do.
 Timing runSteps(const Gesture &g)
 {
-    if (g.pressed) {
-        QTest::mousePress(g.target, Qt::LeftButton, {}, g.points.first());
-        settle();
-    } else {
-        QTest::mouseMove(g.target, g.points.first());
-        settle();
-    }
+    QWindow *window = g.target->window()->windowHandle();
+    auto at = [&](qsizetype i) { return g.target->mapTo(g.target->window(), g.points.at(i)); };
+    if (g.pressed)
+        QTest::mousePress(window, Qt::LeftButton, {}, at(0));
+    else
+        QTest::mouseMove(window, at(0));
+    settle();
     QElapsedTimer wall;
     wall.start();
     const double before = cpuMs();
     for (qsizetype i = 1; i < g.points.size(); ++i) {
-        QTest::mouseMove(g.target, g.points.at(i));
+        QTest::mouseMove(window, at(i));
         settle();
     }
     const double cpu = cpuMs() - before;
     const double elapsed = wall.nsecsElapsed() / 1e6;
     if (g.pressed) {
-        QTest::mouseRelease(g.target, Qt::LeftButton, {}, g.points.last());
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(g.points.size() - 1));
         settle();
     }
     const double steps = double(g.points.size() - 1);
@@ -224,10 +226,10 @@ int main(int argc, char *argv[])
         return setView->mapFromScene(QPointF((index % 16) * 12 + 6, (index / 16) * 18 + 9));
     };
 
-    // Hover: from cell to cell, so the read-out changes at every step.
+    // Hover: along the rows from cell to cell, so the read-out changes at every step.
     Gesture hover{page, {}, false};
     for (int i = 0; i < steps; ++i)
-        hover.points << cellCentre((i * 17) % 256);
+        hover.points << cellCentre(i % 256);
 
     // Pen: a zigzag inside the edited cell, one cell pixel per step.
     Gesture pen{detail->viewport(), {}, true};
