@@ -84,6 +84,8 @@ private slots:
         QTest::addColumn<QString>("gesture");
         QTest::newRow("hover from cell to cell") << QStringLiteral("hover");
         QTest::newRow("pen stroke in the detail view") << QStringLiteral("pen");
+        QTest::newRow("wide pen stroke in the detail view") << QStringLiteral("wide pen");
+        QTest::newRow("ellipse in the detail view") << QStringLiteral("ellipse");
         QTest::newRow("drag of a selected cell") << QStringLiteral("drag");
         QTest::newRow("brush stroke on a picture") << QStringLiteral("brush");
     }
@@ -109,7 +111,11 @@ private slots:
             press = false;
             for (int i : {0, 1, 2, 17, 18, 40, 41, 255, 254, 10, 11})
                 points << cellCentre(i);
-        } else if (gesture == QLatin1String("pen")) {
+        } else if (gesture.contains(QLatin1String("pen")) || gesture == QLatin1String("ellipse")) {
+            if (gesture == QLatin1String("wide pen"))
+                detailView(&w)->setDrawWidth(4);
+            if (gesture == QLatin1String("ellipse"))
+                detailView(&w)->setDrawTool(3);
             target = detailView(&w)->viewport();
             const QPoint origin = detailView(&w)->mapFromScene(QPointF(0, 0));
             for (QPoint p : {QPoint(1, 1), QPoint(2, 1), QPoint(5, 4), QPoint(5, 9), QPoint(11, 17),
@@ -121,7 +127,7 @@ private slots:
                 points << cellCentre(17) + d;
         } else {
             scene(&w)->addEditImage(picture(), QPointF(10, 10));
-            scene(&w)->eraserTool(true, 2, 2);
+            scene(&w)->eraserTool(true, 2, 4);
             settle();
             const QPoint origin = view->mapFromScene(QPointF(10, 10));
             for (QPoint d : {QPoint(10, 10), QPoint(14, 12), QPoint(30, 20), QPoint(60, 70),
