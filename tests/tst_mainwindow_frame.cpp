@@ -289,6 +289,49 @@ private slots:
         QCOMPARE(labels.first()->text(), text);
     }
 
+    // However the read-out keeps the bar from laying itself out anew, the
+    // label stands where a status bar's layout puts a label with that text.
+    void readOutStandsWhereTheLayoutPutsIt_data()
+    {
+        QTest::addColumn<QList<int>>("indexes");
+        QTest::newRow("one cell") << QList<int>{5};
+        QTest::newRow("same width") << QList<int>{5, 6, 7, 8};
+        QTest::newRow("wider") << QList<int>{9, 10, 171};
+        QTest::newRow("narrower") << QList<int>{255, 3};
+        QTest::newRow("off the cells and back") << QList<int>{200, -1, 12};
+        QTest::newRow("off the cells") << QList<int>{40, -1};
+        QList<int> all{-1};
+        for (int i = 0; i < 256; ++i)
+            all << i << (i * 37) % 256;
+        QTest::newRow("every cell") << all;
+    }
+    void readOutStandsWhereTheLayoutPutsIt()
+    {
+        QFETCH(QList<int>, indexes);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *bar = part<QStatusBar>(&w, "statusBar");
+        QLabel *readOut = bar->findChild<QLabel *>();
+
+        QStatusBar reference;
+        reference.setObjectName(QStringLiteral("statusBar"));
+        reference.setSizeGripEnabled(bar->isSizeGripEnabled());
+        auto *label = new QLabel;
+        reference.addPermanentWidget(label, 0);
+        reference.setFixedSize(bar->size());
+        reference.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&reference));
+
+        for (int index : std::as_const(indexes)) {
+            emit scene(&w)->showMcmcharId(index);
+            label->setText(readOut->text());
+            for (int i = 0; i < 2; ++i)
+                QCoreApplication::processEvents();
+            QCOMPARE(readOut->geometry(), label->geometry());
+        }
+    }
+
     void pageToggle()
     {
         MainWindow w;

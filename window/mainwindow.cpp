@@ -27,6 +27,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->labelTitle->setText(QStringLiteral("ZR5310字库编辑工具 - Velquor有限公司 2016-08-12"));
 
     statusRight = new QLabel;
+    readOutMeasure = new QLabel;
     ui->statusBar->addPermanentWidget(statusRight, 0);
 
     dragging = false;
@@ -148,6 +149,7 @@ MainWindow::~MainWindow()
     delete ui->pushButtonAdd->menu();
     delete ui;
     delete settings;
+    delete readOutMeasure;
     // The cells go while the scene is still whole: deleting a selected cell
     // runs the scene's own selection handler.
     qDeleteAll(chars);

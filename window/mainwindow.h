@@ -5,6 +5,7 @@
 #include "myscene.h"
 
 #include <QButtonGroup>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
@@ -108,6 +109,8 @@ private:
     InputTextDialog *inputTextDialog = nullptr;
     QButtonGroup toolGroup;
     QLabel *statusRight = nullptr;
+    QLabel *readOutMeasure = nullptr; // never shown: tells a read-out's natural width
+    QHash<int, int> readOutWidths;     // natural width by cell index, as measured
     QString picturePath;
     QStack<CharSet> undoStack;
     QStack<CharSet> redoStack;
