@@ -149,6 +149,22 @@ McmChar *MyScene::cellWithIndex(const QList<QGraphicsItem *> &items, int index)
 void MyScene::setView(QGraphicsView *v)
 {
     view = v;
+    viewCursor = nullptr;
+}
+
+void MyScene::setViewCursor(const char *path, int hotX, int hotY)
+{
+    // The pointer moves at every step and the cursor seldom changes; each
+    // new cursor is a trip to the window system.
+    if (!view)
+        return;
+    if (viewCursor && qstrcmp(viewCursor, path) == 0 && view->cursor() == shownCursor)
+        return;
+    const QPixmap pixmap(QString::fromLatin1(path));
+    // Without the picture the cursor would be a broken bitmap cursor.
+    shownCursor = pixmap.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pixmap, hotX, hotY);
+    viewCursor = path;
+    view->setCursor(shownCursor);
 }
 
 void MyScene::changeItemColor(int id, int x, int y, char v)
@@ -244,11 +260,8 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         hoverIndex = index;
         emit showMcmcharId(index);
     }
-    if (!pictureMode && view) {
-        const QPixmap arrow(QStringLiteral(":/rcs/cursor.png"));
-        // Without the picture the cursor would be a broken bitmap cursor.
-        view->setCursor(arrow.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(arrow, 5, 0));
-    }
+    if (!pictureMode)
+        setViewCursor(":/rcs/cursor.png", 5, 0);
     if (pictureMode && pictureMove(event))
         return;
 

@@ -2,6 +2,7 @@
 #define MYSCENE_H
 
 #include <QColor>
+#include <QCursor>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QList>
@@ -95,6 +96,9 @@ private:
     QRectF marksRect() const;
     void updateMarks();
     void updateArea(const QRectF &area);
+    // Gives the set view the cursor from a picture (the arrow when it is
+    // missing); a cursor already shown is not built and set again.
+    void setViewCursor(const char *path, int hotX, int hotY);
 
     // Text placement (myscene_text.cpp): previews into painter/path, or
     // writes into the cells when both are null.
@@ -136,6 +140,8 @@ private:
     bool previewOn = false;
     int hoverIndex = -1;
     QRectF drawnMarks;
+    const char *viewCursor = nullptr; // the picture of shownCursor
+    QCursor shownCursor;
     bool textMode = false;
     bool textFromZero = false; // the slot fromZero(bool) sets it
     QString inputText;

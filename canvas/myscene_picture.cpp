@@ -64,19 +64,6 @@ QRectF discardHandle(const QSizeF &s)
     return QRectF(s.width() - 4, -4, 8, 8);
 }
 
-void setViewCursor(QGraphicsView *view, const char *path, int hotX, int hotY)
-{
-    if (!view)
-        return;
-    const QPixmap pixmap(QString::fromLatin1(path));
-    view->setCursor(pixmap.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pixmap, hotX, hotY));
-}
-
-void setArrowCursor(QGraphicsView *view)
-{
-    setViewCursor(view, ":/rcs/cursor.png", 5, 0);
-}
-
 // Cells a commit rewrites: those overlapping the picture, not merely touching it.
 QList<QGraphicsItem *> cellsUnder(const QGraphicsScene &scene, const QPointF &pos,
                                   const QSizeF &size)
@@ -326,7 +313,7 @@ bool MyScene::picturePress(QGraphicsSceneMouseEvent *event)
     } else {
         pictureDragOffset = rel;
         movingPicture = true;
-        setViewCursor(view, ":/rcs/handGrab.png", 8, 8);
+        setViewCursor(":/rcs/handGrab.png", 8, 8);
     }
     event->accept();
     return true;
@@ -393,29 +380,29 @@ bool MyScene::pictureMove(QGraphicsSceneMouseEvent *event)
     }
 
     if (resizeHandle(pictureSize).contains(rel)) {
-        setViewCursor(view, ":/rcs/resizeCursor.png", 8, 8);
+        setViewCursor(":/rcs/resizeCursor.png", 8, 8);
         return true;
     }
     if (saveHandle().contains(rel) || discardHandle(pictureSize).contains(rel)) {
-        setArrowCursor(view);
+        setViewCursor(":/rcs/cursor.png", 5, 0);
         return true;
     }
     const QPoint at(int(roundHalfUp(event->scenePos().x())), int(roundHalfUp(event->scenePos().y())));
     const QRect area(int(roundHalfUp(picturePos.x())), int(roundHalfUp(picturePos.y())),
                      int(roundHalfUp(pictureSize.width())), int(roundHalfUp(pictureSize.height())));
     if (!area.contains(at)) {
-        setArrowCursor(view);
+        setViewCursor(":/rcs/cursor.png", 5, 0);
         return false;
     }
     if (eyedropperOn) {
-        setViewCursor(view, ":/rcs/eyedropper.png", 1, 15);
+        setViewCursor(":/rcs/eyedropper.png", 1, 15);
         return true;
     }
     if (eraserOn) {
-        setViewCursor(view, ":/rcs/brush.png", 4, 12);
+        setViewCursor(":/rcs/brush.png", 4, 12);
         return true;
     }
-    setViewCursor(view, ":/rcs/hand.png", 8, 8);
+    setViewCursor(":/rcs/hand.png", 8, 8);
     return false;
 }
 
@@ -443,7 +430,7 @@ void MyScene::pictureReleaseCommit(QGraphicsSceneMouseEvent *)
             pushImageUndo();
             committedPos = picturePos;
         }
-        setViewCursor(view, ":/rcs/hand.png", 8, 8);
+        setViewCursor(":/rcs/hand.png", 8, 8);
     }
     if (erasing && !eraserPath.isEmpty()) {
         pushImageUndo();
