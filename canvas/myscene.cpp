@@ -401,7 +401,7 @@ void MyScene::updateArea(const QRectF &area)
     view->viewport()->update(view->mapFromScene(wide).boundingRect().adjusted(-2, -2, 2, 2));
 }
 
-void MyScene::drawForeground(QPainter *painter, const QRectF &)
+void MyScene::drawForeground(QPainter *painter, const QRectF &exposed)
 {
     const QList<QGraphicsItem *> selection = selectedItems();
 
@@ -446,7 +446,7 @@ void MyScene::drawForeground(QPainter *painter, const QRectF &)
 
     if (pictureMode && picture) {
         painter->save();
-        drawPictureLayer(painter);
+        drawPictureLayer(painter, exposed);
         painter->restore();
     }
     if (textMode) {

@@ -85,7 +85,8 @@ private:
     bool pictureMove(QGraphicsSceneMouseEvent *event);
     void pictureReleaseHandles(QGraphicsSceneMouseEvent *event);
     void pictureReleaseCommit(QGraphicsSceneMouseEvent *event);
-    void drawPictureLayer(QPainter *painter);
+    // Draws what lies in the exposed scene rectangle, and only that.
+    void drawPictureLayer(QPainter *painter, const QRectF &exposed);
     QPointF mapToImage(QPointF rel) const;
     void pushImageUndo();
     void pushImageUndo(const QImage &before);

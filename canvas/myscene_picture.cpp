@@ -238,8 +238,11 @@ void MyScene::pushImageUndo(const QImage &before)
     emit redoEnabled(false);
 }
 
-void MyScene::drawPictureLayer(QPainter *painter)
+void MyScene::drawPictureLayer(QPainter *painter, const QRectF &exposed)
 {
+    // Lines a device pixel wide straddle their rectangles' edges, and the
+    // smoothed picture reaches a pixel beyond each of its own.
+    const QRectF near = exposed.adjusted(-2, -2, 2, 2);
     const double w = pictureSize.width();
     const double h = pictureSize.height();
     const QSize displaySize(int(roundHalfUp(w)), int(roundHalfUp(h)));
@@ -261,7 +264,8 @@ void MyScene::drawPictureLayer(QPainter *painter)
     QPainterPath outline;
     const QList<QGraphicsItem *> cells = cellsUnder(*this, picturePos, pictureSize);
     for (const QGraphicsItem *cell : cells)
-        outline.addRect(cell->sceneBoundingRect());
+        if (cell->sceneBoundingRect().intersects(near))
+            outline.addRect(cell->sceneBoundingRect());
     QPen outlinePen(QColor(255, 58, 47));
     outlinePen.setCosmetic(true);
     painter->setPen(outlinePen);
@@ -272,6 +276,7 @@ void MyScene::drawPictureLayer(QPainter *painter)
     QPixmap pixmap = QPixmap::fromImage(display);
     if (erasing && !eraserPath.isEmpty() && !pixmap.isNull()) {
         QPainter stroke(&pixmap);
+        stroke.setClipRect(near.translated(-picturePos));
         stroke.setPen(QPen(colorTable[eraserColorId], eraserWidth));
         stroke.drawPolyline(eraserPath.constData(), int(eraserPath.size()));
     }
