@@ -34,7 +34,8 @@ private:
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    static QString firstDifference(const QImage &a, const QImage &b)
+    // Compares what the window shows: the pixels inside its rounded mask.
+    static QString firstDifference(const QImage &a, const QImage &b, const QRegion &shown)
     {
         if (a.size() != b.size())
             return QStringLiteral("sizes differ");
@@ -42,7 +43,7 @@ private:
         QPoint first(-1, -1);
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x)
-                if (a.pixel(x, y) != b.pixel(x, y)) {
+                if (shown.contains(QPoint(x, y)) && a.pixel(x, y) != b.pixel(x, y)) {
                     if (!count++)
                         first = QPoint(x, y);
                 }
@@ -97,7 +98,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         settle();
-        QCOMPARE(firstDifference(onScreen(&w), repainted(&w)), QString());
+        QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
 
         QGraphicsView *view = setView(&w);
         QWidget *page = view->viewport();
@@ -142,12 +143,35 @@ private slots:
         for (const QPoint &p : std::as_const(points)) {
             QTest::mouseMove(target, p);
             settle();
-            QCOMPARE(firstDifference(onScreen(&w), repainted(&w)), QString());
+            QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
         }
         if (press) {
             QTest::mouseRelease(target, Qt::LeftButton, {}, points.last());
             settle();
-            QCOMPARE(firstDifference(onScreen(&w), repainted(&w)), QString());
+            QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
+        }
+    }
+
+    // The read-out fills its own ground, so that nothing beneath it repaints
+    // at each new text; that ground is exactly what the window shows there,
+    // at every width the read-out takes.
+    void readOutGroundIsWhatLiesBeneath()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!w.mask().isEmpty());
+        QLabel *readOut = part<QStatusBar>(&w, "statusBar")->findChild<QLabel *>();
+        for (int index : {5, 10, 171, 255, -1, 9}) {
+            emit scene(&w)->showMcmcharId(index);
+            settle();
+            QVERIFY(readOut->autoFillBackground());
+            const QImage live = onScreen(&w);
+            QCOMPARE(firstDifference(live, repainted(&w), w.mask()), QString());
+            readOut->setAutoFillBackground(false);
+            w.repaint();
+            QCOMPARE(firstDifference(onScreen(&w), live, w.mask()), QString());
+            readOut->setAutoFillBackground(true);
         }
     }
 };

@@ -27,6 +27,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->labelTitle->setText(QStringLiteral("ZR5310字库编辑工具 - Velquor有限公司 2016-08-12"));
 
     statusRight = new QLabel;
+    statusRight->setAutoFillBackground(true);
     readOutMeasure = new QLabel;
     ui->statusBar->addPermanentWidget(statusRight, 0);
 

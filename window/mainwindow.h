@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
@@ -111,6 +112,7 @@ private:
     QLabel *statusRight = nullptr;
     QLabel *readOutMeasure = nullptr; // never shown: tells a read-out's natural width
     QHash<int, int> readOutWidths;     // natural width by cell index, as measured
+    QHash<int, QImage> readOutGrounds; // what lies beneath the read-out, by its width
     QString picturePath;
     QStack<CharSet> undoStack;
     QStack<CharSet> redoStack;

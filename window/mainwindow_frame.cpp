@@ -82,8 +82,32 @@ void MainWindow::showMcmCharId(int index)
         known = readOutWidths.insert(index, readOutMeasure->sizeHint().width());
     }
     const int width = *known;
+    const bool grounded = statusRight->palette().brush(QPalette::Window).style()
+                          == Qt::TexturePattern;
     statusRight->setFixedSize(statusRight->size());
     statusRight->setText(text);
+    if (width == statusRight->width() && grounded)
+        return;
+    // The label fills itself with exactly what the window and the bar paint
+    // beneath it (the window as the ground of everything, the bar over it),
+    // so that neither repaints at each new read-out. The label keeps its
+    // right edge as its width changes.
+    auto ground = readOutGrounds.constFind(width);
+    if (ground == readOutGrounds.constEnd()) {
+        const QRect area(statusRight->geometry().right() - width + 1, statusRight->y(), width,
+                         statusRight->height());
+        QImage beneath(area.size(), QImage::Format_RGB32);
+        if (!area.isEmpty()) {
+            render(&beneath, QPoint(),
+                   QRegion(QRect(ui->statusBar->mapTo(this, area.topLeft()), area.size())),
+                   QWidget::DrawWindowBackground);
+            ui->statusBar->render(&beneath, QPoint(), QRegion(area), QWidget::RenderFlags());
+        }
+        ground = readOutGrounds.insert(width, beneath);
+    }
+    QPalette palette = statusRight->palette();
+    palette.setBrush(QPalette::Window, QBrush(*ground));
+    statusRight->setPalette(palette);
     if (width != statusRight->width())
         statusRight->setFixedSize(width, statusRight->height());
 }
