@@ -7,6 +7,7 @@
 //   --paints lists the widgets that repaint during each gesture
 //   --only   runs only the gestures whose name contains WORD
 
+#include "benchmessages.h"
 #include "mainwindow.h"
 #include "myscene.h"
 #include "startup.h"
@@ -157,25 +158,11 @@ protected:
     }
 };
 
-// Platform warnings can come once per event; they are counted, not printed.
-QHash<QString, int> *warnings = nullptr;
-
-void countMessages(QtMsgType type, const QMessageLogContext &, const QString &msg)
-{
-    if (type == QtDebugMsg || type == QtInfoMsg)
-        return;
-    if (warnings && (*warnings)[msg]++ > 0)
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(msg));
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QHash<QString, int> seen;
-    warnings = &seen;
-    qInstallMessageHandler(countMessages);
+    BenchMessages::install();
 
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
@@ -313,11 +300,7 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
     }
 
-    int repeated = 0;
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-        repeated += it.value() - 1;
-    if (repeated)
-        std::printf("\n(%d repeated warnings not shown)\n", repeated);
-    warnings = nullptr;
+    if (const int n = BenchMessages::repeats())
+        std::printf("\n(%d repeated warnings not shown)\n", n);
     return check && over ? 1 : 0;
 }
