@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
+#include <cmath>
 #include <cstring>
 
 McmChar::McmChar()
@@ -122,14 +123,10 @@ QRectF McmChar::boundingRect() const
     return QRectF(0, 0, Width, Height);
 }
 
-void McmChar::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
+// One fill per run of equal pixels in a row: the same pixels as one fill
+// per pixel, at a fraction of the cost.
+void McmChar::fillPixels(QPainter *painter) const
 {
-    painter->save();
-    const int alpha = hovered ? 255 : 230;
-    for (QColor &c : colorTable)
-        c.setAlpha(alpha);
-    // One fill per run of equal pixels in a row: the same pixels as one fill
-    // per pixel, at a fraction of the cost.
     for (int y = 0; y < Height; ++y) {
         int x = 0;
         while (x < Width) {
@@ -140,6 +137,44 @@ void McmChar::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
             painter->fillRect(QRectF(x, y, end - x, 1), colorTable.at(v));
             x = end;
         }
+    }
+}
+
+namespace {
+
+// Whole device pixels per cell pixel, on whole device pixels: there a
+// picture of the cell drawn unsmoothed covers exactly what the fills do.
+bool onWholePixels(const QTransform &t)
+{
+    auto whole = [](qreal v) { return v == std::floor(v); };
+    return t.type() <= QTransform::TxScale && whole(t.m11()) && whole(t.m22()) && t.m11() > 0
+           && t.m22() > 0 && whole(t.dx()) && whole(t.dy());
+}
+
+} // namespace
+
+void McmChar::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
+{
+    painter->save();
+    const int alpha = hovered ? 255 : 230;
+    for (QColor &c : colorTable)
+        c.setAlpha(alpha);
+    if (!onWholePixels(painter->deviceTransform())) {
+        fillPixels(painter);
+    } else {
+        // The fills go once into a picture of the cell, which each repaint
+        // blends as the fills themselves would.
+        if (alpha != picturedAlpha || std::memcmp(picturedData, pixelData, ByteCount) != 0) {
+            picture = QImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter p(&picture);
+            fillPixels(&p);
+            p.end();
+            std::memcpy(picturedData, pixelData, ByteCount);
+            picturedAlpha = alpha;
+        }
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter->drawImage(QPointF(0, 0), picture);
     }
     painter->restore();
     setZValue(option->state & QStyle::State_Selected ? 1 : 0);

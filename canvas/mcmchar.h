@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QGraphicsItem>
+#include <QImage>
 #include <QList>
 #include <QObject>
 
@@ -65,6 +66,7 @@ protected:
 
 private:
     void outline(unsigned char from, unsigned char to);
+    void fillPixels(QPainter *painter) const;
 
     QList<QColor> colorTable;
     unsigned char pixelData[ByteCount];
@@ -73,6 +75,10 @@ private:
     int cellIndex = 0;
     bool hovered = false;
     bool backedUp = false;
+    // The cell as last painted, drawn again while its pixels and alpha stay.
+    QImage picture;
+    unsigned char picturedData[ByteCount];
+    int picturedAlpha = -1;
 };
 
 #endif // MCMCHAR_H

@@ -171,9 +171,28 @@ void MyGraphicsView::mouseMoveEvent(QMouseEvent *event)
     if (!drawing || !editedChar)
         return;
     const QPoint p = cellPoint(event->position().toPoint());
-    if (points.isEmpty() || points.last() != p)
+    if (points.isEmpty() || points.last() != p) {
         points.append(p);
-    viewport()->update();
+        updatePreview();
+    }
+}
+
+void MyGraphicsView::updatePreview()
+{
+    // The preview lies within the cell. A pen stroke changes only around its
+    // newest piece (the join at the previous point included); the other
+    // shapes hang on their first and last points and may change anywhere.
+    QRectF area(0, 0, McmChar::Width, McmChar::Height);
+    const qsizetype n = points.size();
+    if (tool == 0 && n >= 2) {
+        const qreal reach = drawWidth + 1;
+        area &= QRectF(points.at(n - 2), points.at(n - 1)).normalized().adjusted(-reach, -reach,
+                                                                                 reach, reach);
+    }
+    if (area.isEmpty())
+        return;
+    const QRectF inScene = area.translated(editedChar->scenePos());
+    viewport()->update(mapFromScene(inScene).boundingRect().adjusted(-2, -2, 2, 2));
 }
 
 void MyGraphicsView::wheelEvent(QWheelEvent *event)

@@ -47,6 +47,8 @@ private:
     static QCursor penCursor();
     QPoint cellPoint(const QPoint &viewportPos) const;
     void drawShape(QPainter *painter) const;
+    // Repaints what the pending shape may have changed since the last point.
+    void updatePreview();
 
     QList<QColor> colorTable;
     bool grid = true;

@@ -99,6 +99,21 @@ void exchangeSelection(const QList<QGraphicsItem *> &all, int d)
     }
 }
 
+// The two brackets of the insertion marker behind cell t: the right edge of
+// slot t and the left edge of slot t + 1, each with short ticks inward.
+QList<QLineF> insertionMarker(int t)
+{
+    const QPointF end = McmChar::slotPos(t) + QPointF(McmChar::Width, 0);
+    const QPointF start = McmChar::slotPos(t + 1);
+    const qreal h = McmChar::Height;
+    return {QLineF(end + QPointF(-2, 0), end),
+            QLineF(end, end + QPointF(0, h)),
+            QLineF(end + QPointF(-2, h), end + QPointF(0, h)),
+            QLineF(start, start + QPointF(2, 0)),
+            QLineF(start, start + QPointF(0, h)),
+            QLineF(start + QPointF(0, h), start + QPointF(2, h))};
+}
+
 } // namespace
 
 // Whether the pointer stayed within the platform's drag distance of the press.
@@ -142,6 +157,22 @@ McmChar *MyScene::cellWithIndex(const QList<QGraphicsItem *> &items, int index)
 void MyScene::setView(QGraphicsView *v)
 {
     view = v;
+    viewCursor = nullptr;
+}
+
+void MyScene::setViewCursor(const char *path, int hotX, int hotY)
+{
+    // The pointer moves at every step and the cursor seldom changes; each
+    // new cursor is a trip to the window system.
+    if (!view)
+        return;
+    if (viewCursor && qstrcmp(viewCursor, path) == 0 && view->cursor() == shownCursor)
+        return;
+    const QPixmap pixmap(QString::fromLatin1(path));
+    // Without the picture the cursor would be a broken bitmap cursor.
+    shownCursor = pixmap.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pixmap, hotX, hotY);
+    viewCursor = path;
+    view->setCursor(shownCursor);
 }
 
 void MyScene::changeItemColor(int id, int x, int y, char v)
@@ -244,11 +275,8 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         hoverIndex = index;
         emit showMcmcharId(index);
     }
-    if (!pictureMode && view) {
-        const QPixmap arrow(QStringLiteral(":/rcs/cursor.png"));
-        // Without the picture the cursor would be a broken bitmap cursor.
-        view->setCursor(arrow.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(arrow, 5, 0));
-    }
+    if (!pictureMode)
+        setViewCursor(":/rcs/cursor.png", 5, 0);
     if (pictureMode && pictureMove(event))
         return;
 
@@ -293,8 +321,8 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         }
         dropTarget = t;
     }
-    invalidate(sceneRect().adjusted(-10, -10, 10, 10), QGraphicsScene::ForegroundLayer);
     QGraphicsScene::mouseMoveEvent(event);
+    updateMarks();
 }
 
 void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
@@ -357,7 +385,52 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsScene::mouseReleaseEvent(event);
 }
 
-void MyScene::drawForeground(QPainter *painter, const QRectF &)
+QRectF MyScene::marksRect() const
+{
+    QRectF area;
+    const QList<QGraphicsItem *> selection = selectedItems();
+    for (QGraphicsItem *item : selection)
+        area |= item->sceneBoundingRect();
+    if (dropTarget >= 0 && dropTarget < PageCells) {
+        if (!swapMode) {
+            const QList<QLineF> lines = insertionMarker(dropTarget);
+            for (const QLineF &line : lines)
+                area |= QRectF(line.p1(), line.p2()).normalized();
+        } else if (pressIndex != -1) {
+            // The cells a swap would exchange with sit in the slots the
+            // selection would move to.
+            const int d = pressIndex - dropTarget;
+            for (QGraphicsItem *item : selection)
+                area |= QRectF(McmChar::slotPos(asCell(item)->index() - d),
+                               QSizeF(McmChar::Width, McmChar::Height));
+        }
+    }
+    return area;
+}
+
+void MyScene::updateMarks()
+{
+    const QRectF now = marksRect();
+    updateArea(now | drawnMarks);
+    drawnMarks = now;
+}
+
+// Only the set view draws the marks and the placement layers; the detail
+// view needs no repaint for them.
+void MyScene::updateArea(const QRectF &area)
+{
+    if (area.isEmpty())
+        return;
+    // The pens are a device pixel or a scene unit wide and straddle the edges.
+    const QRectF wide = area.adjusted(-2, -2, 2, 2);
+    if (!view) {
+        update(wide);
+        return;
+    }
+    view->viewport()->update(view->mapFromScene(wide).boundingRect().adjusted(-2, -2, 2, 2));
+}
+
+void MyScene::drawForeground(QPainter *painter, const QRectF &exposed)
 {
     const QList<QGraphicsItem *> selection = selectedItems();
 
@@ -379,15 +452,9 @@ void MyScene::drawForeground(QPainter *painter, const QRectF &)
         const QColor red(255, 58, 47);
         if (!swapMode) {
             painter->setPen(QPen(red, 1));
-            const QPointF end = McmChar::slotPos(dropTarget) + QPointF(McmChar::Width, 0);
-            const QPointF start = McmChar::slotPos(dropTarget + 1);
-            const qreal h = McmChar::Height;
-            painter->drawLine(end + QPointF(-2, 0), end);
-            painter->drawLine(end, end + QPointF(0, h));
-            painter->drawLine(end + QPointF(-2, h), end + QPointF(0, h));
-            painter->drawLine(start, start + QPointF(2, 0));
-            painter->drawLine(start, start + QPointF(0, h));
-            painter->drawLine(start + QPointF(0, h), start + QPointF(2, h));
+            const QList<QLineF> lines = insertionMarker(dropTarget);
+            for (const QLineF &line : lines)
+                painter->drawLine(line);
         } else {
             QList<McmChar *> targets;
             swapValid = pressIndex != -1
@@ -408,7 +475,7 @@ void MyScene::drawForeground(QPainter *painter, const QRectF &)
 
     if (pictureMode && picture) {
         painter->save();
-        drawPictureLayer(painter);
+        drawPictureLayer(painter, exposed);
         painter->restore();
     }
     if (textMode) {

@@ -2,6 +2,7 @@
 #define MYSCENE_H
 
 #include <QColor>
+#include <QCursor>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QList>
@@ -85,11 +86,21 @@ private:
     bool pictureMove(QGraphicsSceneMouseEvent *event);
     void pictureReleaseHandles(QGraphicsSceneMouseEvent *event);
     void pictureReleaseCommit(QGraphicsSceneMouseEvent *event);
-    void drawPictureLayer(QPainter *painter);
+    // Draws what lies in the exposed scene rectangle, and only that.
+    void drawPictureLayer(QPainter *painter, const QRectF &exposed);
     QPointF mapToImage(QPointF rel) const;
     void pushImageUndo();
     void pushImageUndo(const QImage &before);
     void pickColour(const QPointF &rel);
+
+    // The area of the selection outline and the drop marker; repainting the
+    // area they cover now and covered at the last repaint redraws them.
+    QRectF marksRect() const;
+    void updateMarks();
+    void updateArea(const QRectF &area);
+    // Gives the set view the cursor from a picture (the arrow when it is
+    // missing); a cursor already shown is not built and set again.
+    void setViewCursor(const char *path, int hotX, int hotY);
 
     // Text placement (myscene_text.cpp): previews into painter/path, or
     // writes into the cells when both are null.
@@ -131,6 +142,9 @@ private:
     bool crossPressed = false;
     bool previewOn = false;
     int hoverIndex = -1;
+    QRectF drawnMarks;
+    const char *viewCursor = nullptr; // the picture of shownCursor
+    QCursor shownCursor;
     bool textMode = false;
     bool textFromZero = false; // the slot fromZero(bool) sets it
     QString inputText;

@@ -64,19 +64,6 @@ QRectF discardHandle(const QSizeF &s)
     return QRectF(s.width() - 4, -4, 8, 8);
 }
 
-void setViewCursor(QGraphicsView *view, const char *path, int hotX, int hotY)
-{
-    if (!view)
-        return;
-    const QPixmap pixmap(QString::fromLatin1(path));
-    view->setCursor(pixmap.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pixmap, hotX, hotY));
-}
-
-void setArrowCursor(QGraphicsView *view)
-{
-    setViewCursor(view, ":/rcs/cursor.png", 5, 0);
-}
-
 // Cells a commit rewrites: those overlapping the picture, not merely touching it.
 QList<QGraphicsItem *> cellsUnder(const QGraphicsScene &scene, const QPointF &pos,
                                   const QSizeF &size)
@@ -251,8 +238,11 @@ void MyScene::pushImageUndo(const QImage &before)
     emit redoEnabled(false);
 }
 
-void MyScene::drawPictureLayer(QPainter *painter)
+void MyScene::drawPictureLayer(QPainter *painter, const QRectF &exposed)
 {
+    // Lines a device pixel wide straddle their rectangles' edges, and the
+    // smoothed picture reaches a pixel beyond each of its own.
+    const QRectF near = exposed.adjusted(-2, -2, 2, 2);
     const double w = pictureSize.width();
     const double h = pictureSize.height();
     const QSize displaySize(int(roundHalfUp(w)), int(roundHalfUp(h)));
@@ -274,7 +264,8 @@ void MyScene::drawPictureLayer(QPainter *painter)
     QPainterPath outline;
     const QList<QGraphicsItem *> cells = cellsUnder(*this, picturePos, pictureSize);
     for (const QGraphicsItem *cell : cells)
-        outline.addRect(cell->sceneBoundingRect());
+        if (cell->sceneBoundingRect().intersects(near))
+            outline.addRect(cell->sceneBoundingRect());
     QPen outlinePen(QColor(255, 58, 47));
     outlinePen.setCosmetic(true);
     painter->setPen(outlinePen);
@@ -285,6 +276,7 @@ void MyScene::drawPictureLayer(QPainter *painter)
     QPixmap pixmap = QPixmap::fromImage(display);
     if (erasing && !eraserPath.isEmpty() && !pixmap.isNull()) {
         QPainter stroke(&pixmap);
+        stroke.setClipRect(near.translated(-picturePos));
         stroke.setPen(QPen(colorTable[eraserColorId], eraserWidth));
         stroke.drawPolyline(eraserPath.constData(), int(eraserPath.size()));
     }
@@ -322,7 +314,7 @@ bool MyScene::picturePress(QGraphicsSceneMouseEvent *event)
     } else {
         pictureDragOffset = rel;
         movingPicture = true;
-        setViewCursor(view, ":/rcs/handGrab.png", 8, 8);
+        setViewCursor(":/rcs/handGrab.png", 8, 8);
     }
     event->accept();
     return true;
@@ -376,36 +368,42 @@ bool MyScene::pictureMove(QGraphicsSceneMouseEvent *event)
         } else if (movingPicture) {
             picturePos = event->scenePos() - pictureDragOffset;
         } else {
+            // A new piece of the stroke changes the picture only around it.
+            const QPointF from = eraserPath.isEmpty() ? rel : eraserPath.last();
             eraserPath.append(rel);
+            const qreal reach = eraserWidth + 2;
+            updateArea(QRectF(from, rel).normalized().translated(picturePos).adjusted(-reach, -reach,
+                                                                                      reach, reach));
+            return true;
         }
         invalidate(sceneRect().adjusted(-10, -10, 10, 10), QGraphicsScene::ForegroundLayer);
         return true;
     }
 
     if (resizeHandle(pictureSize).contains(rel)) {
-        setViewCursor(view, ":/rcs/resizeCursor.png", 8, 8);
+        setViewCursor(":/rcs/resizeCursor.png", 8, 8);
         return true;
     }
     if (saveHandle().contains(rel) || discardHandle(pictureSize).contains(rel)) {
-        setArrowCursor(view);
+        setViewCursor(":/rcs/cursor.png", 5, 0);
         return true;
     }
     const QPoint at(int(roundHalfUp(event->scenePos().x())), int(roundHalfUp(event->scenePos().y())));
     const QRect area(int(roundHalfUp(picturePos.x())), int(roundHalfUp(picturePos.y())),
                      int(roundHalfUp(pictureSize.width())), int(roundHalfUp(pictureSize.height())));
     if (!area.contains(at)) {
-        setArrowCursor(view);
+        setViewCursor(":/rcs/cursor.png", 5, 0);
         return false;
     }
     if (eyedropperOn) {
-        setViewCursor(view, ":/rcs/eyedropper.png", 1, 15);
+        setViewCursor(":/rcs/eyedropper.png", 1, 15);
         return true;
     }
     if (eraserOn) {
-        setViewCursor(view, ":/rcs/brush.png", 4, 12);
+        setViewCursor(":/rcs/brush.png", 4, 12);
         return true;
     }
-    setViewCursor(view, ":/rcs/hand.png", 8, 8);
+    setViewCursor(":/rcs/hand.png", 8, 8);
     return false;
 }
 
@@ -433,7 +431,7 @@ void MyScene::pictureReleaseCommit(QGraphicsSceneMouseEvent *)
             pushImageUndo();
             committedPos = picturePos;
         }
-        setViewCursor(view, ":/rcs/hand.png", 8, 8);
+        setViewCursor(":/rcs/hand.png", 8, 8);
     }
     if (erasing && !eraserPath.isEmpty()) {
         pushImageUndo();

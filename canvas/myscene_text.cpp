@@ -6,21 +6,25 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace {
 
 constexpr int PageCells = McmChar::PageCells;
 constexpr int Columns = McmChar::Columns;
 
-QPixmap glyphPicture(QChar ch, const QColor &ground, const QColor &ink)
+// An image of a fixed format, not a pixmap: a pixmap takes the display's
+// format, and on a 16-bit display the grey ground would come back as a
+// nearby colour and never match the ground exactly.
+QImage glyphPicture(QChar ch, const QColor &ground, const QColor &ink)
 {
-    QPixmap glyph(McmChar::Width, McmChar::Height);
+    QImage glyph(McmChar::Width, McmChar::Height, QImage::Format_RGB32);
     glyph.fill(ground);
     QPainter painter(&glyph);
     // Without antialiasing the font engine takes the font's bitmap strikes, so
-    // the glyph is as crisp as the cell it goes into.
-    QFont font(QStringLiteral("宋体"), 9);
+    // the glyph is as crisp as the cell it goes into. A pixel size (9 points
+    // at 96 dpi) keeps the glyph inside its cell at any logical DPI.
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
     font.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(font);
     painter.setPen(ink);
@@ -107,15 +111,15 @@ void MyScene::renderInputText(QPainter *painter, QPainterPath *path)
         McmChar *cell = cellWithIndex(cells, index);
         if (!cell)
             continue;
-        const QPixmap glyph = glyphPicture(ch, ground, ink);
+        const QImage glyph = glyphPicture(ch, ground, ink);
         if (!painter) {
-            writeGlyph(cell, glyph.toImage(), ground.rgba());
+            writeGlyph(cell, glyph, ground.rgba());
             continue;
         }
         const QPointF corner = McmChar::slotPos(index);
         painter->save();
         painter->translate(corner);
-        painter->drawPixmap(0, 0, glyph);
+        painter->drawImage(0, 0, glyph);
         painter->restore();
         if (path)
             path->addRect(QRectF(corner, QSizeF(McmChar::Width, McmChar::Height)));

@@ -4,6 +4,7 @@
 //
 // usage: [FONTWRIGHT_BENCH_FILE=file.mcm] bench_editor [Google Benchmark flags]
 
+#include "benchmessages.h"
 #include "charset.h"
 #include "mainwindow.h"
 #include "myscene.h"
@@ -271,16 +272,9 @@ BENCHMARK(Startup_MainWindowWithFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// The editor's diagnostics would drown the table.
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
-{
-    if (type != QtDebugMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(msg));
-}
-
 int main(int argc, char *argv[])
 {
-    qInstallMessageHandler(quietDebug);
+    BenchMessages::install();
     QTemporaryDir config;
     workDir = &config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
@@ -305,5 +299,7 @@ int main(int argc, char *argv[])
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     window = nullptr;
+    if (const int n = BenchMessages::repeats())
+        std::printf("(%d repeated warnings not shown)\n", n);
     return 0;
 }

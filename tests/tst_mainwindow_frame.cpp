@@ -129,6 +129,56 @@ private slots:
         QVERIFY(mask.contains(QPoint(w.width() / 2, w.height() / 2)));
     }
 
+    // All three windows: the mask is made when the window first paints and
+    // again when its size changes, never at an ordinary repaint.
+    void maskFollowsTheSize_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("radius");
+        QTest::newRow("main window") << QString() << 3;
+        QTest::newRow("picture dialog") << QStringLiteral("EditImageDialog") << 7;
+        QTest::newRow("text dialog") << QStringLiteral("InputTextDialog") << 3;
+    }
+
+    void maskFollowsTheSize()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, radius);
+        MainWindow main;
+        QWidget *w = &main;
+        if (!window.isEmpty()) {
+            w = main.findChild<QWidget *>(window);
+            QVERIFY(w);
+        }
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto roundedFor = [&](QSize size) {
+            const QRegion mask = w->mask();
+            const int right = size.width() - 1;
+            const int bottom = size.height() - 1;
+            return mask.boundingRect() == QRect(QPoint(0, 0), size)
+                   && !mask.contains(QPoint(0, 0)) && !mask.contains(QPoint(right, 0))
+                   && !mask.contains(QPoint(0, bottom)) && !mask.contains(QPoint(right, bottom))
+                   && mask.contains(QPoint(radius, 0)) && mask.contains(QPoint(0, radius))
+                   && mask.contains(QPoint(right - radius, bottom));
+        };
+        QTRY_VERIFY(roundedFor(w->size()));
+
+        // A mask of the same extent put in its place stays through repaints.
+        const QRegion marker = QRegion(w->rect()).subtracted(QRegion(w->width() / 2, 5, 1, 1));
+        w->setMask(marker);
+        w->repaint();
+        w->update();
+        QTest::qWait(20);
+        QCOMPARE(w->mask(), marker);
+
+        const QSize larger = w->size() + QSize(20, 10);
+        w->setFixedSize(larger);
+        QTRY_COMPARE(w->size(), larger);
+        w->update();
+        QTRY_VERIFY(roundedFor(larger));
+    }
+
     void windowButtons()
     {
         MainWindow w;
@@ -237,6 +287,49 @@ private slots:
         emit scene(&w)->showMcmcharId(200);
         emit scene(&w)->showMcmcharId(index);
         QCOMPARE(labels.first()->text(), text);
+    }
+
+    // However the read-out keeps the bar from laying itself out anew, the
+    // label stands where a status bar's layout puts a label with that text.
+    void readOutStandsWhereTheLayoutPutsIt_data()
+    {
+        QTest::addColumn<QList<int>>("indexes");
+        QTest::newRow("one cell") << QList<int>{5};
+        QTest::newRow("same width") << QList<int>{5, 6, 7, 8};
+        QTest::newRow("wider") << QList<int>{9, 10, 171};
+        QTest::newRow("narrower") << QList<int>{255, 3};
+        QTest::newRow("off the cells and back") << QList<int>{200, -1, 12};
+        QTest::newRow("off the cells") << QList<int>{40, -1};
+        QList<int> all{-1};
+        for (int i = 0; i < 256; ++i)
+            all << i << (i * 37) % 256;
+        QTest::newRow("every cell") << all;
+    }
+    void readOutStandsWhereTheLayoutPutsIt()
+    {
+        QFETCH(QList<int>, indexes);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *bar = part<QStatusBar>(&w, "statusBar");
+        QLabel *readOut = bar->findChild<QLabel *>();
+
+        QStatusBar reference;
+        reference.setObjectName(QStringLiteral("statusBar"));
+        reference.setSizeGripEnabled(bar->isSizeGripEnabled());
+        auto *label = new QLabel;
+        reference.addPermanentWidget(label, 0);
+        reference.setFixedSize(bar->size());
+        reference.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&reference));
+
+        for (int index : std::as_const(indexes)) {
+            emit scene(&w)->showMcmcharId(index);
+            label->setText(readOut->text());
+            for (int i = 0; i < 2; ++i)
+                QCoreApplication::processEvents();
+            QCOMPARE(readOut->geometry(), label->geometry());
+        }
     }
 
     void pageToggle()

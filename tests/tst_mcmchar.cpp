@@ -327,46 +327,73 @@ private slots:
     }
 
     // The cell paints exactly as one 1 x 1 fill per pixel would, at every zoom
-    // the editor uses and at offsets that do not fall on device pixels.
+    // the editor uses and at offsets that do not fall on device pixels, on
+    // screens with and without alpha, hovered or not, and again after its
+    // pixels change.
     void paintMatchesPixelByPixel_data()
     {
         QTest::addColumn<qreal>("scale");
         QTest::addColumn<QPointF>("offset");
-        QTest::newRow("1x") << 1.0 << QPointF(0, 0);
-        QTest::newRow("2x") << 2.0 << QPointF(0, 0);
-        QTest::newRow("15x, half-pixel offset") << 15.0 << QPointF(0.5, 0.5);
-        QTest::newRow("13x, odd offset") << 13.0 << QPointF(3.3, 7.7);
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<bool>("hover");
+        const QImage::Format alpha = QImage::Format_ARGB32_Premultiplied;
+        const QImage::Format opaque = QImage::Format_RGB32;
+        QTest::newRow("1x") << 1.0 << QPointF(0, 0) << alpha << false;
+        QTest::newRow("2x") << 2.0 << QPointF(0, 0) << alpha << false;
+        QTest::newRow("2x, opaque screen") << 2.0 << QPointF(5, 3) << opaque << false;
+        QTest::newRow("2x, hovered") << 2.0 << QPointF(5, 3) << opaque << true;
+        QTest::newRow("10x") << 10.0 << QPointF(1, 2) << opaque << false;
+        QTest::newRow("15x, hovered") << 15.0 << QPointF(4, 0) << alpha << true;
+        QTest::newRow("15x, half-pixel offset") << 15.0 << QPointF(0.5, 0.5) << alpha << false;
+        QTest::newRow("13x, odd offset") << 13.0 << QPointF(3.3, 7.7) << alpha << false;
     }
     void paintMatchesPixelByPixel()
     {
         QFETCH(qreal, scale);
         QFETCH(QPointF, offset);
-        McmChar c;
+        QFETCH(QImage::Format, format);
+        QFETCH(bool, hover);
+        QGraphicsScene scene;
+        auto *c = new McmChar;
+        scene.addItem(c);
+        if (hover) {
+            QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
+            scene.sendEvent(c, &enter);
+        }
         for (int i = 0; i < 54; ++i)
-            c.setByte(i, static_cast<unsigned char>(i * 37 + (i % 3 ? 0x55 : 0)));
+            c->setByte(i, static_cast<unsigned char>(i * 37 + (i % 3 ? 0x55 : 0)));
         const QSize size(qCeil(12 * scale + 8), qCeil(18 * scale + 8));
-        QImage got(size, QImage::Format_ARGB32_Premultiplied);
-        QImage want(size, QImage::Format_ARGB32_Premultiplied);
-        got.fill(Qt::darkCyan);
-        want.fill(Qt::darkCyan);
-        QStyleOptionGraphicsItem option;
-        {
-            QPainter p(&got);
-            p.translate(offset);
-            p.scale(scale, scale);
-            c.paint(&p, &option);
+        const int a = hover ? 255 : 230;
+        const QColor table[4] = {QColor(0, 0, 0, a), QColor(127, 127, 127, a),
+                                 QColor(255, 255, 255, a), QColor(127, 127, 127, a)};
+        for (int round = 0; round < 3; ++round) {
+            // The second round paints the same pixels, the third changed ones.
+            if (round == 2) {
+                c->setPixel(0, 0, 2);
+                c->setPixel(11, 17, 0);
+                c->setPixel(5, 9, 1);
+            }
+            QImage got(size, format);
+            QImage want(size, format);
+            got.fill(Qt::darkCyan);
+            want.fill(Qt::darkCyan);
+            QStyleOptionGraphicsItem option;
+            {
+                QPainter p(&got);
+                p.translate(offset);
+                p.scale(scale, scale);
+                c->paint(&p, &option);
+            }
+            {
+                QPainter p(&want);
+                p.translate(offset);
+                p.scale(scale, scale);
+                for (int y = 0; y < 18; ++y)
+                    for (int x = 0; x < 12; ++x)
+                        p.fillRect(QRectF(x, y, 1, 1), table[c->pixel(x, y)]);
+            }
+            QCOMPARE(got, want);
         }
-        {
-            QPainter p(&want);
-            p.translate(offset);
-            p.scale(scale, scale);
-            const QColor table[4] = {QColor(0, 0, 0, 230), QColor(127, 127, 127, 230),
-                                     QColor(255, 255, 255, 230), QColor(127, 127, 127, 230)};
-            for (int y = 0; y < 18; ++y)
-                for (int x = 0; x < 12; ++x)
-                    p.fillRect(QRectF(x, y, 1, 1), table[c.pixel(x, y)]);
-        }
-        QCOMPARE(got, want);
     }
 
     void positionIsClampedToThePage_data()

@@ -656,6 +656,10 @@ private slots:
             QSKIP("the cursor picture is not compiled in");
         QCOMPARE(page->view.cursor().shape(), Qt::BitmapCursor);
         QCOMPARE(page->view.cursor().hotSpot(), QPoint(5, 0));
+        // Set elsewhere in between, the arrow comes back at the next move.
+        page->view.setCursor(Qt::WaitCursor);
+        page->hover(centreOf(21));
+        QCOMPARE(page->view.cursor().hotSpot(), QPoint(5, 0));
     }
 
     void changeItemColor_data()

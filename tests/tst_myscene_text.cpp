@@ -87,6 +87,9 @@ private:
 private slots:
     void initTestCase()
     {
+        // Qt Test pins the DPI at 96; the glyphs must hold at whatever DPI
+        // the display gives (ctest runs this once more at 120).
+        QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
         Startup::prepareApplication(*qApp);
         QVERIFY(referenceWhites(u'A').contains(u'o'));
         QVERIFY(referenceWhites(u'A') != referenceWhites(u'B'));
@@ -160,6 +163,91 @@ private slots:
                 for (int y = 0; y < 18; ++y)
                     QVERIFY(page.cells[i]->pixel(x, y) <= 2);
         }
+    }
+
+    // The cells typed text leaves do not depend on the display: the same at
+    // 16 and 24 bits per pixel and at any logical DPI. '#' white, 'x' black
+    // (the outline), '.' transparent.
+    void sameCellsOnEveryDisplay_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Latin") << QStringLiteral("A") << QStringList{
+            "............",
+            "............",
+            "............",
+            ".....x......",
+            "....x#x.....",
+            "....x#x.....",
+            "...x#x#x....",
+            "...x#x#x....",
+            "..x#xxx#x...",
+            "..x#####x...",
+            ".x#xxxxx#x..",
+            ".x#x...x#x..",
+            "..x.....x...",
+            "............",
+            "............",
+            "............",
+            "............",
+            "............"};
+        QTest::newRow("Latin descender") << QStringLiteral("g") << QStringList{
+            "............",
+            "............",
+            "............",
+            "............",
+            "............",
+            "....xxxx....",
+            "...x####x...",
+            "..x#xxx#x...",
+            "..x#x.x#x...",
+            "..x#x.x#x...",
+            "..x#xxx#x...",
+            "...x####x...",
+            "....xxx#x...",
+            "...x###x....",
+            "....xxx.....",
+            "............",
+            "............",
+            "............"};
+        QTest::newRow("Chinese") << QStringLiteral("字") << QStringList{
+            "............",
+            ".....x......",
+            ".xxxx#xxxxx.",
+            "x##########x",
+            "x#xxxxxxxx#x",
+            "#xx#####x#x.",
+            "x..xxx#x.x..",
+            "xxxxx#xxxxx.",
+            "###########x",
+            "xxxxx#xxxxx.",
+            "....x#x.....",
+            "...xx#x.....",
+            "..x###x.....",
+            "...xxx......",
+            "............",
+            "............",
+            "............",
+            "............"};
+    }
+
+    void sameCellsOnEveryDisplay()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        PageScene page;
+        page.scene.fromZero(true);
+        write(page, text);
+        QStringList rows;
+        for (int y = 0; y < 18; ++y) {
+            QString row;
+            for (int x = 0; x < 12; ++x) {
+                const int v = page.cells[0]->pixel(x, y);
+                row += v == 2 ? u'#' : v == 0 ? u'x' : u'.';
+            }
+            rows << row;
+        }
+        QCOMPARE(rows, expected);
     }
 
     void spaceWritesTransparentCell()

@@ -27,6 +27,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->labelTitle->setText(QStringLiteral("ZR5310字库编辑工具 - Velquor有限公司 2016-08-12"));
 
     statusRight = new QLabel;
+    statusRight->setAutoFillBackground(true);
+    readOutMeasure = new QLabel;
     ui->statusBar->addPermanentWidget(statusRight, 0);
 
     dragging = false;
@@ -49,6 +51,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
     ui->graphicsView->setGeometry(0, 0, 200, 296);
     ui->graphicsView->setBackgroundBrush(QBrush(QPixmap(QStringLiteral(":/rcs/velquorWaterMark.png"))));
+    // The tiled watermark is opaque and fills the whole viewport: nothing
+    // behind the view needs to repaint when the page does.
+    ui->graphicsView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     ui->graphicsView->setAcceptDrops(true);
     ui->graphicsView->setScene(&scene);
     ui->graphicsViewDetail->setScene(&scene);
@@ -145,6 +150,7 @@ MainWindow::~MainWindow()
     delete ui->pushButtonAdd->menu();
     delete ui;
     delete settings;
+    delete readOutMeasure;
     // The cells go while the scene is still whole: deleting a selected cell
     // runs the scene's own selection handler.
     qDeleteAll(chars);

@@ -14,6 +14,10 @@ void makeFrameless(QWidget *window)
 
 void applyRoundedMask(QWidget *window, qreal radius)
 {
+    // The mask depends on the size alone, and it spans the whole window it
+    // was made for; building it is costly, so only a new size builds it anew.
+    if (window->mask().boundingRect() == window->rect())
+        return;
     QBitmap bitmap(window->width(), window->height());
     QPainter painter(&bitmap);
     painter.fillRect(0, 0, window->width(), window->height(), Qt::color0);

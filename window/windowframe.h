@@ -15,7 +15,8 @@ namespace WindowFrame {
 // Frameless, so that only the rounded client area shows on every platform.
 void makeFrameless(QWidget *window);
 
-// Clips the window to a rounded rectangle of its size less one pixel.
+// Clips the window to a rounded rectangle of its size less one pixel; does
+// nothing when the window already has the mask for its present size.
 void applyRoundedMask(QWidget *window, qreal radius);
 
 // A left press inside titleBar (window coordinates) of a window that is not

@@ -1,0 +1,180 @@
+#include "mainwindowfixture.h"
+#include "startup.h"
+
+#include <QtTest>
+
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+
+using namespace Fixture;
+
+// What the window shows after pointer gestures, painted piece by piece as
+// the gestures go, must be exactly what a full repaint of the window paints:
+// the small update regions and the opaque areas leave no stale pixel.
+class tst_MainWindowRepaint : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir settingsDir;
+
+    // The pixels on the screen: what the window's backing store holds.
+    static QImage onScreen(QWidget *w)
+    {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(w->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The whole window painted afresh, every widget from the bottom up.
+    static QImage repainted(QWidget *w)
+    {
+        return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Compares what the window shows: the pixels inside its rounded mask.
+    static QString firstDifference(const QImage &a, const QImage &b, const QRegion &shown)
+    {
+        if (a.size() != b.size())
+            return QStringLiteral("sizes differ");
+        int count = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (shown.contains(QPoint(x, y)) && a.pixel(x, y) != b.pixel(x, y)) {
+                    if (!count++)
+                        first = QPoint(x, y);
+                }
+        if (!count)
+            return QString();
+        return QStringLiteral("%1 pixels differ, the first at %2,%3 (%4 instead of %5)")
+            .arg(count)
+            .arg(first.x())
+            .arg(first.y())
+            .arg(QColor(a.pixel(first)).name(), QColor(b.pixel(first)).name());
+    }
+
+    static void settle()
+    {
+        QTest::qWait(30);
+        QCoreApplication::processEvents();
+    }
+
+    static QPixmap picture()
+    {
+        QImage img(60, 80, QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgba((x * 9) & 255, (y * 5) & 255, 128, 255));
+        return QPixmap::fromImage(img);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        isolateSettings(settingsDir);
+        Startup::prepareApplication(*qApp);
+    }
+
+    void init() { settings().clear(); }
+
+    void liveEqualsFullRepaint_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("hover from cell to cell") << QStringLiteral("hover");
+        QTest::newRow("pen stroke in the detail view") << QStringLiteral("pen");
+        QTest::newRow("wide pen stroke in the detail view") << QStringLiteral("wide pen");
+        QTest::newRow("ellipse in the detail view") << QStringLiteral("ellipse");
+        QTest::newRow("drag of a selected cell") << QStringLiteral("drag");
+        QTest::newRow("brush stroke on a picture") << QStringLiteral("brush");
+    }
+
+    void liveEqualsFullRepaint()
+    {
+        QFETCH(QString, gesture);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        settle();
+        QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
+
+        QGraphicsView *view = setView(&w);
+        QWidget *page = view->viewport();
+        auto cellCentre = [&](int index) {
+            return view->mapFromScene(QPointF((index % 16) * 12 + 6, (index / 16) * 18 + 9));
+        };
+        QWidget *target = page;
+        QList<QPoint> points;
+        bool press = true;
+        if (gesture == QLatin1String("hover")) {
+            press = false;
+            for (int i : {0, 1, 2, 17, 18, 40, 41, 255, 254, 10, 11})
+                points << cellCentre(i);
+        } else if (gesture.contains(QLatin1String("pen")) || gesture == QLatin1String("ellipse")) {
+            if (gesture == QLatin1String("wide pen"))
+                detailView(&w)->setDrawWidth(4);
+            if (gesture == QLatin1String("ellipse"))
+                detailView(&w)->setDrawTool(3);
+            target = detailView(&w)->viewport();
+            const QPoint origin = detailView(&w)->mapFromScene(QPointF(0, 0));
+            for (QPoint p : {QPoint(1, 1), QPoint(2, 1), QPoint(5, 4), QPoint(5, 9), QPoint(11, 17),
+                             QPoint(13, 19), QPoint(3, 12), QPoint(0, 0)})
+                points << origin + p * 15 + QPoint(7, 7);
+        } else if (gesture == QLatin1String("drag")) {
+            for (QPoint d : {QPoint(0, 0), QPoint(5, 2), QPoint(20, 4), QPoint(40, 10),
+                             QPoint(70, 40), QPoint(30, 80), QPoint(10, 20)})
+                points << cellCentre(17) + d;
+        } else {
+            scene(&w)->addEditImage(picture(), QPointF(10, 10));
+            scene(&w)->eraserTool(true, 2, 4);
+            settle();
+            const QPoint origin = view->mapFromScene(QPointF(10, 10));
+            for (QPoint d : {QPoint(10, 10), QPoint(14, 12), QPoint(30, 20), QPoint(60, 70),
+                             QPoint(20, 100), QPoint(90, 30)})
+                points << origin + d;
+        }
+
+        if (press)
+            QTest::mousePress(target, Qt::LeftButton, {}, points.first());
+        else
+            QTest::mouseMove(target, points.first());
+        for (const QPoint &p : std::as_const(points)) {
+            QTest::mouseMove(target, p);
+            settle();
+            QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
+        }
+        if (press) {
+            QTest::mouseRelease(target, Qt::LeftButton, {}, points.last());
+            settle();
+            QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
+        }
+    }
+
+    // The read-out fills its own ground, so that nothing beneath it repaints
+    // at each new text; that ground is exactly what the window shows there,
+    // at every width the read-out takes.
+    void readOutGroundIsWhatLiesBeneath()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!w.mask().isEmpty());
+        QLabel *readOut = part<QStatusBar>(&w, "statusBar")->findChild<QLabel *>();
+        for (int index : {5, 10, 171, 255, -1, 9}) {
+            emit scene(&w)->showMcmcharId(index);
+            settle();
+            QVERIFY(readOut->autoFillBackground());
+            const QImage live = onScreen(&w);
+            QCOMPARE(firstDifference(live, repainted(&w), w.mask()), QString());
+            readOut->setAutoFillBackground(false);
+            w.repaint();
+            QCOMPARE(firstDifference(onScreen(&w), live, w.mask()), QString());
+            readOut->setAutoFillBackground(true);
+        }
+    }
+};
+
+QTEST_MAIN(tst_MainWindowRepaint)
+#include "tst_mainwindow_repaint.moc"
