@@ -153,11 +153,11 @@ private:
             const QList<QGraphicsItem *> items = scene(w)->items();
             for (QGraphicsItem *item : items) {
                 auto *cell = static_cast<McmChar *>(item);
-                unsigned char now[McmChar::ByteCount];
-                for (int i = 0; i < McmChar::ByteCount; ++i)
+                unsigned char now[McmChar::RecordBytes];
+                for (int i = 0; i < McmChar::RecordBytes; ++i)
                     now[i] = cell->byte(i);
                 cell->reset();
-                for (int i = 0; i < McmChar::ByteCount; ++i) {
+                for (int i = 0; i < McmChar::RecordBytes; ++i) {
                     points.setByte(cell->id(), i, cell->byte(i));
                     cell->setByte(i, now[i]);
                 }
@@ -223,8 +223,8 @@ private slots:
         QVERIFY(button(&w, "pushButtonResetChar")->isEnabled());
         QVERIFY(!button(&w, "pushButtonUndo")->isEnabled());
         QVERIFY(!button(&w, "pushButtonRedo")->isEnabled());
-        // Loading leaves the modified mark as it was.
-        QVERIFY(w.isModified());
+        // The set is the file's now, whatever was asked before.
+        QVERIFY(!w.isModified());
     }
 
     void loadFailureChangesNothing_data()
@@ -615,7 +615,7 @@ private slots:
         QCOMPARE(fileBytes(current), saves ? mcmBytes(before) : old);
         QVERIFY(snapshot(&w) == (loads ? readSet(next) : before));
         QCOMPARE(pathField(&w)->text(), loads ? next : pathBefore);
-        QCOMPARE(w.isModified(), edited && !saves);
+        QCOMPARE(w.isModified(), !loads);
     }
 
     void browseDialog()
