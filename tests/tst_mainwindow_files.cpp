@@ -95,6 +95,9 @@ class FifoUnblocker
 public:
     explicit FifoUnblocker(const QString &path) : name(QFile::encodeName(path))
     {
+        struct stat info;
+        if (stat(name.constData(), &info) != 0 || !S_ISFIFO(info.st_mode))
+            return;
         thread = std::thread([this] {
             for (int i = 0; i < 100 && !done; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -113,7 +116,8 @@ public:
     ~FifoUnblocker()
     {
         done = true;
-        thread.join();
+        if (thread.joinable())
+            thread.join();
     }
     std::atomic<bool> needed{false};
 
