@@ -20,7 +20,6 @@ public:
     static constexpr int Width = 12;
     static constexpr int Height = 18;
     static constexpr int ByteCount = 54;
-    static constexpr int FillerCount = CharSet::FillerBytes;
     static constexpr int RecordBytes = CharSet::RecordBytes;
     static constexpr int PageCells = 256;
     static constexpr int Columns = 16;
