@@ -13,7 +13,7 @@ McmChar::McmChar()
                  QColor(127, 127, 127)}
 {
     std::memset(pixelData, 0x55, sizeof pixelData);
-    std::memset(backupData, 0x55, sizeof backupData);
+    std::memset(restore.bytes, 0x55, sizeof restore.bytes);
     setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
     setAcceptHoverEvents(true);
 }
@@ -37,12 +37,17 @@ unsigned char McmChar::pixel(int x, int y) const
 
 void McmChar::setData(const QByteArray &digits)
 {
-    for (int k = 0; k < ByteCount; ++k) {
-        // A group that is missing or not binary reads as 0.
+    for (int k = 0; k < RecordBytes; ++k) {
+        // A group that is not binary reads as 0; a missing one too, except
+        // in the filler, which then keeps the value files write there.
+        if (k >= ByteCount && k * 8 >= digits.size()) {
+            setByte(k, 0x55);
+            continue;
+        }
         const QByteArray group = digits.mid(k * 8, 8);
         bool ok = false;
         const int v = group.toInt(&ok, 2);
-        pixelData[k] = ok ? static_cast<unsigned char>(v & 0xFF) : 0;
+        setByte(k, ok ? static_cast<unsigned char>(v & 0xFF) : 0);
     }
 }
 
@@ -51,21 +56,26 @@ void McmChar::updatePos()
     setPos(slotPos(cellIndex));
 }
 
+bool McmChar::atRestorePoint() const
+{
+    return std::memcmp(pixelData, restore.bytes, sizeof pixelData) == 0;
+}
+
 void McmChar::backup()
 {
-    std::memcpy(backupData, pixelData, sizeof pixelData);
-    backedUp = true;
+    std::memcpy(restore.bytes, pixelData, sizeof pixelData);
+    restore.set = true;
 }
 
 void McmChar::reset()
 {
-    if (backedUp)
-        std::memcpy(pixelData, backupData, sizeof pixelData);
+    if (restore.set)
+        std::memcpy(pixelData, restore.bytes, sizeof pixelData);
 }
 
 void McmChar::clear(char v)
 {
-    std::memset(pixelData, (v & 3) * 85, sizeof pixelData);
+    std::memset(pixelData, (v & 3) * 85, ByteCount);
 }
 
 void McmChar::reverseColor()

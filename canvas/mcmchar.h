@@ -1,14 +1,17 @@
 #ifndef MCMCHAR_H
 #define MCMCHAR_H
 
+#include "charset.h"
+
 #include <QColor>
 #include <QGraphicsItem>
 #include <QImage>
 #include <QList>
 #include <QObject>
 
-// One 12 x 18 character of the set as a graphics item: two-bit pixels, a
-// restore point, and the per-character edits (clear, invert, outline).
+// One 12 x 18 character of the set as a graphics item: two-bit pixels, the
+// filler bytes a file keeps with them, a restore point, and the per-character
+// edits (clear, invert, outline), which change pixels only.
 class McmChar : public QObject, public QGraphicsItem
 {
     Q_OBJECT
@@ -18,6 +21,7 @@ public:
     static constexpr int Width = 12;
     static constexpr int Height = 18;
     static constexpr int ByteCount = 54;
+    static constexpr int RecordBytes = CharSet::RecordBytes;
     static constexpr int PageCells = 256;
     static constexpr int Columns = 16;
 
@@ -27,10 +31,20 @@ public:
         return QPointF(cellIndex % Columns * Width, cellIndex / Columns * Height);
     }
 
+    // The bytes a position showed at the last load or save, filler included.
+    // Until the first backup() they are the new cell's bytes, which reset()
+    // does not go back to.
+    struct RestorePoint
+    {
+        unsigned char bytes[RecordBytes];
+        bool set = false;
+    };
+
     McmChar();
 
     void setPixel(int x, int y, unsigned char v);
     unsigned char pixel(int x, int y) const;
+    // Byte i from 0 to RecordBytes - 1: the pixel bytes, then the filler.
     unsigned char byte(int i) const { return pixelData[i]; }
     void setByte(int i, unsigned char v) { pixelData[i] = v; }
     void setData(const QByteArray &digits);
@@ -38,6 +52,11 @@ public:
     int index() const { return cellIndex; }
     void setIndex(int i) { cellIndex = i; }
     void updatePos();
+
+    const RestorePoint &restorePoint() const { return restore; }
+    void setRestorePoint(const RestorePoint &point) { restore = point; }
+    // Whether every byte, filler included, equals the restore point's.
+    bool atRestorePoint() const;
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
@@ -69,12 +88,12 @@ private:
     void fillPixels(QPainter *painter) const;
 
     QList<QColor> colorTable;
-    unsigned char pixelData[ByteCount];
-    unsigned char backupData[ByteCount];
+    // The pixel bytes, then the filler bytes, which no pixel operation touches.
+    unsigned char pixelData[RecordBytes];
+    RestorePoint restore;
     int page = 0;
     int cellIndex = 0;
     bool hovered = false;
-    bool backedUp = false;
     // The cell as last painted, drawn again while its pixels and alpha stay.
     QImage picture;
     unsigned char picturedData[ByteCount];

@@ -16,7 +16,7 @@ QByteArray charBlock(const CharSet &cs, int id)
     QByteArray block(BlockSize, '\n');
     char *line = block.data();
     for (int i = 0; i < LinesPerChar; ++i, line += 10) {
-        const unsigned char b = i < CharSet::CharBytes ? cs.byte(id, i) : 0x55;
+        const unsigned char b = cs.byte(id, i);
         for (int bit = 0; bit < 8; ++bit)
             line[bit] = (b >> (7 - bit)) & 1 ? '1' : '0';
         line[8] = '\r';
@@ -31,19 +31,20 @@ CharSet read(QIODevice *in)
     McmChar decoder;
     CharSet cs;
     char line[LineLimit];
-    in->readLine(line, LineLimit);
+    bool ended = in->readLine(line, LineLimit) <= 0;
     QByteArray digits;
     digits.reserve(LinesPerChar * 10);
     for (int id = 0; id < CharSet::CharCount; ++id) {
         digits.resize(0);
         // Past the end every line reads empty.
-        for (int l = 0; l < LinesPerChar && !in->atEnd(); ++l) {
+        for (int l = 0; l < LinesPerChar && !ended; ++l) {
             const qint64 n = in->readLine(line, LineLimit);
+            ended = n <= 0;
             if (n > 0)
                 digits += QByteArrayView(line, n).trimmed();
         }
         decoder.setData(digits);
-        for (int i = 0; i < CharSet::CharBytes; ++i)
+        for (int i = 0; i < CharSet::RecordBytes; ++i)
             cs.setByte(id, i, decoder.byte(i));
     }
     return cs;

@@ -9,11 +9,11 @@
 class QIODevice;
 
 // The MAX7456 MCM text format: a header line, then 64 lines of eight binary
-// digits per character (its 54 bytes, then 10 filler lines), CR LF endings.
+// digits per character (its 54 pixel bytes, then its 10 filler bytes), CR LF
+// endings.
 namespace McmFile {
 
-constexpr int LinesPerChar = 64;
-constexpr int FillerLines = LinesPerChar - CharSet::CharBytes;
+constexpr int LinesPerChar = CharSet::RecordBytes;
 constexpr int LineLimit = 1024;
 constexpr int HeaderSize = 9;
 constexpr int BlockSize = LinesPerChar * 10;
@@ -23,8 +23,10 @@ constexpr qint64 fileSize(int charCount) { return HeaderSize + qint64(charCount)
 QByteArray header();
 QByteArray charBlock(const CharSet &cs, int id);
 
-// Reads a whole set from a device open for reading. The first line is skipped
-// whatever it holds; characters missing at the end come out all zero.
+// Reads a whole set from a device open for reading, until a read gives
+// nothing (a pipe may have no data yet and still more to come). The first
+// line is skipped whatever it holds; characters missing at the end come out
+// with all pixel bytes zero and the filler 0x55.
 CharSet read(QIODevice *in);
 
 // Writes the header and the characters first .. first + count - 1 of cs as the

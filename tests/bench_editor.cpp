@@ -105,7 +105,7 @@ BENCHMARK(Save_SaveCharset)->Unit(benchmark::kMillisecond);
 
 void Snapshot_Baseline_Memcpy(benchmark::State &state)
 {
-    static unsigned char a[27648], b[27648];
+    static unsigned char a[sizeof(CharSet)], b[sizeof(CharSet)];
     for (auto _ : state) {
         std::memcpy(b, a, sizeof a);
         benchmark::DoNotOptimize(std::memcmp(a, b, sizeof a));

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QGraphicsView>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,6 +55,26 @@ inline McmChar *cellAt(MainWindow *w, int index)
             return cell;
     }
     return nullptr;
+}
+
+// Presses the cell at index `from` in the set view, drags it until the drop
+// target is `to` (the gap after cell `to`, or with Shift the slot `to`) and
+// lets go, all through the view's own mouse events.
+inline void dragCell(MainWindow *w, int from, int to, Qt::KeyboardModifiers modifiers = {})
+{
+    QGraphicsView *view = setView(w);
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPoint p = view->mapFromScene(at);
+        QMouseEvent event(type, p, view->viewport()->mapToGlobal(p), button, buttons, modifiers);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    const QPointF start = McmChar::slotPos(from) + QPointF(6, 9);
+    // The pressed cell's centre then lies in the middle of what names `to`.
+    const QPointF end = McmChar::slotPos(to) + QPointF(12, 9);
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (start + end) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
 }
 
 inline bool showPage(MainWindow *w, int page)

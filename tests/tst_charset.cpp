@@ -16,14 +16,14 @@ private:
     {
         CharSet set;
         for (const auto &c : cells)
-            for (int i = 0; i < McmChar::ByteCount; ++i)
+            for (int i = 0; i < McmChar::RecordBytes; ++i)
                 set.setByte(c->id(), i, c->byte(i));
         return set;
     }
     static void apply(const std::vector<std::unique_ptr<McmChar>> &cells, const CharSet &set)
     {
         for (const auto &c : cells)
-            for (int i = 0; i < McmChar::ByteCount; ++i)
+            for (int i = 0; i < McmChar::RecordBytes; ++i)
                 c->setByte(i, set.byte(c->id(), i));
     }
     static std::vector<std::unique_ptr<McmChar>> makeCells()
@@ -36,6 +36,7 @@ private:
             c->updatePos();
             c->clear(static_cast<char>(l % 3));
             c->setByte(0, static_cast<unsigned char>(l & 0xFF));
+            c->setByte(McmChar::ByteCount + l % 10, static_cast<unsigned char>(l / 2));
             cells.push_back(std::move(c));
         }
         return cells;
@@ -98,6 +99,33 @@ private slots:
         QCOMPARE(second->index(), 0);
         QCOMPARE(second->byte(0), 0xAA); // position 0 shows the first character again
         QCOMPARE(first->byte(0), 0x00);
+        QVERIFY(snapshot(cells) == before);
+    }
+
+    // The filler bytes are part of a character: a snapshot compares them and
+    // puts them back by position together with the pixels.
+    void snapshotHoldsTheFiller()
+    {
+        auto cells = makeCells();
+        McmChar *first = cells[40].get();
+        McmChar *second = cells[41].get();
+        first->setByte(54, 0x73);
+        first->setByte(63, 0x08);
+        second->setByte(54, 0xFF);
+        const CharSet before = snapshot(cells);
+        QCOMPARE(before.byte(40, 54), 0x73);
+        QCOMPARE(before.byte(40, 63), 0x08);
+
+        CharSet other = before;
+        other.setByte(511, 63, static_cast<unsigned char>(other.byte(511, 63) ^ 1));
+        QVERIFY(other != before);
+
+        first->setIndex(41);
+        second->setIndex(40);
+        apply(cells, before);
+        QCOMPARE(second->byte(54), 0x73);
+        QCOMPARE(second->byte(63), 0x08);
+        QCOMPARE(first->byte(54), 0xFF);
         QVERIFY(snapshot(cells) == before);
     }
 

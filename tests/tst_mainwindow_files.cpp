@@ -1,5 +1,6 @@
 #include "mainwindowfixture.h"
 #include "mcmfile.h"
+#include "unprivileged.h"
 
 #include <QtTest>
 
@@ -10,8 +11,14 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Fixture;
 
@@ -80,9 +87,89 @@ private:
     rlimit old;
 };
 
+// A reader stuck on a FIFO comes free when a writer opens and closes it. This
+// does that after a few seconds, so that a load that waits for a writer ends
+// with a failure instead of hanging the test, and tells whether it had to.
+class FifoUnblocker
+{
+public:
+    explicit FifoUnblocker(const QString &path) : name(QFile::encodeName(path))
+    {
+        struct stat info;
+        if (stat(name.constData(), &info) != 0 || !S_ISFIFO(info.st_mode))
+            return;
+        thread = std::thread([this] {
+            for (int i = 0; i < 100 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            while (!done) {
+                // Fails until a reader waits on the FIFO.
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    needed = true;
+                    ::close(fd);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    ~FifoUnblocker()
+    {
+        done = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    std::atomic<bool> needed{false};
+
+private:
+    QByteArray name;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+// Lines of a file as the reader takes them when no line is too long.
+QList<QByteArray> strippedLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (bytes.endsWith('\n'))
+        lines.removeLast();
+    for (QByteArray &l : lines)
+        l = l.trimmed();
+    return lines;
+}
+
+bool isDigitLine(const QByteArray &line)
+{
+    return line.size() == 8 && line.count('0') + line.count('1') == 8;
+}
+
+// What the save writes: the header, then 512 characters of 64 eight-digit
+// lines, every line ending in CR LF.
+bool isWrittenForm(const QByteArray &bytes)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() != 1 + 512 * 64 + 1 || lines.first() != "MAX7456\r" || !lines.last().isEmpty())
+        return false;
+    for (int l = 1; l < lines.size() - 1; ++l)
+        if (!lines.at(l).endsWith('\r') || !isDigitLine(lines.at(l).chopped(1)))
+            return false;
+    return true;
+}
+
+// Every character with its own pixels and filler.
+CharSet patternSet()
+{
+    CharSet cs;
+    for (int id = 0; id < 512; ++id)
+        for (int i = 0; i < CharSet::RecordBytes; ++i)
+            cs.setByte(id, i, static_cast<unsigned char>(id * 11 + i * 29 + (i >= 54 ? id / 3 : 0)));
+    return cs;
+}
+
 const QString writeFailure = QStringLiteral("警告|<font color=red>无法读写指定的mcm文件.</color>");
 const QString readFailure = QStringLiteral("警告|<font color=red>无法打开指定的mcm文件.</color>");
 const QString saveQuestion = QStringLiteral("提示|是否保存修改?");
+const QString progressText = QStringLiteral("正在保存字库...");
 
 } // namespace
 
@@ -153,11 +240,11 @@ private:
             const QList<QGraphicsItem *> items = scene(w)->items();
             for (QGraphicsItem *item : items) {
                 auto *cell = static_cast<McmChar *>(item);
-                unsigned char now[McmChar::ByteCount];
-                for (int i = 0; i < McmChar::ByteCount; ++i)
+                unsigned char now[McmChar::RecordBytes];
+                for (int i = 0; i < McmChar::RecordBytes; ++i)
                     now[i] = cell->byte(i);
                 cell->reset();
-                for (int i = 0; i < McmChar::ByteCount; ++i) {
+                for (int i = 0; i < McmChar::RecordBytes; ++i) {
                     points.setByte(cell->id(), i, cell->byte(i));
                     cell->setByte(i, now[i]);
                 }
@@ -223,8 +310,8 @@ private slots:
         QVERIFY(button(&w, "pushButtonResetChar")->isEnabled());
         QVERIFY(!button(&w, "pushButtonUndo")->isEnabled());
         QVERIFY(!button(&w, "pushButtonRedo")->isEnabled());
-        // Loading leaves the modified mark as it was.
-        QVERIFY(w.isModified());
+        // The set is the file's now, whatever was asked before.
+        QVERIFY(!w.isModified());
     }
 
     void loadFailureChangesNothing_data()
@@ -233,6 +320,8 @@ private slots:
         QTest::newRow("missing file") << "missing";
         QTest::newRow("folder") << "folder";
         QTest::newRow("unreadable file") << "unreadable";
+        QTest::newRow("FIFO") << "FIFO";
+        QTest::newRow("device") << "/dev/zero";
     }
     void loadFailureChangesNothing()
     {
@@ -242,11 +331,16 @@ private slots:
         if (what == QLatin1String("folder")) {
             path = dir.path();
         } else if (what == QLatin1String("unreadable")) {
+            RUN_UNPRIVILEGED_WHEN_ROOT();
             QVERIFY(QFile::copy(testData(QStringLiteral("betaflight-clarity.mcm")), path));
             QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-            if (isReadableByUs(path))
-                QSKIP("file permissions do not apply to this user");
+            QVERIFY(!isReadableByUs(path));
+        } else if (what == QLatin1String("FIFO")) {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (what.startsWith(QLatin1Char('/'))) {
+            path = what;
         }
+        FifoUnblocker unblocker(path);
         MainWindow w;
         pathField(&w)->setText(QStringLiteral("typed.mcm"));
         edit(&w, 3, 2);
@@ -259,6 +353,64 @@ private slots:
         QCOMPARE(pathField(&w)->text(), QStringLiteral("typed.mcm"));
         QVERIFY(button(&w, "pushButtonUndo")->isEnabled());
         QVERIFY(!button(&w, "pushButtonResetChar")->isEnabled());
+        QVERIFY2(!unblocker.needed, "the load waited for a writer");
+    }
+
+    // Every real file, and a few made here: after a load and a save each
+    // character's 64 lines, filler included, are the file's; characters the
+    // file lacks come out black with the usual filler; a file already in the
+    // written form comes back byte for byte.
+    void loadAndSaveKeepEveryLine_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<bool>("writtenForm");
+        const QDir dir(testData(QString()));
+        const QStringList names = dir.entryList({QStringLiteral("*.mcm")}, QDir::Files, QDir::Name);
+        QVERIFY(names.size() >= 8);
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(name))
+                    << fileBytes(dir.filePath(name)) << (name == QLatin1String("inav-digital_nav.mcm"));
+        const QByteArray pattern = mcmBytes(patternSet());
+        QTest::newRow("written form, filler of many values") << pattern << true;
+        QTest::newRow("LF, last character without its filler")
+            << QByteArray(strippedLines(pattern).mid(0, 1 + 64 * 300 + 54).join('\n')) << false;
+    }
+    void loadAndSaveKeepEveryLine()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(bool, writtenForm);
+        QCOMPARE(isWrittenForm(original), writtenForm);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("source.mcm"));
+        const QString target = dir.filePath(QStringLiteral("saved.mcm"));
+        writeFile(source, original);
+        MainWindow w;
+        load(&w, source);
+        pathField(&w)->setText(target);
+        QVERIFY(save(&w));
+
+        const QByteArray saved = fileBytes(target);
+        const QList<QByteArray> in = strippedLines(original);
+        const QList<QByteArray> out = strippedLines(saved);
+        QCOMPARE(out.size(), 1 + 512 * 64);
+        int whole = 0;
+        for (int id = 0; id < 512; ++id) {
+            const QList<QByteArray> lines = in.mid(1 + id * 64, 64);
+            const QList<QByteArray> written = out.mid(1 + id * 64, 64);
+            if (lines.size() == 64 && std::all_of(lines.cbegin(), lines.cend(), isDigitLine)) {
+                ++whole;
+                QCOMPARE(written, lines);
+            } else if (lines.isEmpty()) {
+                QCOMPARE(written, QList<QByteArray>(54, "00000000") + QList<QByteArray>(10, "01010101"));
+            } else {
+                // Filler lines a character lacks give the usual filler.
+                for (int k = qMax(int(lines.size()), 54); k < 64; ++k)
+                    QCOMPARE(written.at(k), QByteArray("01010101"));
+            }
+        }
+        QVERIFY(whole >= 256);
+        if (writtenForm)
+            QCOMPARE(saved, original);
     }
 
     void saveWritesTheWholeSet_data()
@@ -402,6 +554,7 @@ private slots:
         QTest::newRow("folder") << "folder";
         QTest::newRow("missing folder") << "missing folder";
         QTest::newRow("read-only file") << "read-only";
+        QTest::newRow("new file in a read-only folder") << "read-only folder";
         QTest::newRow("file of a read-only file system") << "/proc/version";
     }
     void saveFailureChangesNothing()
@@ -415,12 +568,17 @@ private slots:
         } else if (what == QLatin1String("missing folder")) {
             target = dir.filePath(QStringLiteral("missing/font.mcm"));
         } else if (what == QLatin1String("read-only")) {
+            RUN_UNPRIVILEGED_WHEN_ROOT();
             target = dir.filePath(QStringLiteral("font.mcm"));
             old = fileBytes(testData(QStringLiteral("betaflight-clarity.mcm")));
             writeFile(target, old);
             QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
-            if (isWritableByUs(target))
-                QSKIP("file permissions do not apply to this user");
+            QVERIFY(!isWritableByUs(target));
+        } else if (what == QLatin1String("read-only folder")) {
+            RUN_UNPRIVILEGED_WHEN_ROOT();
+            target = dir.filePath(QStringLiteral("font.mcm"));
+            QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QVERIFY(!isWritableByUs(target));
         } else if (what.startsWith(QLatin1Char('/'))) {
             target = what;
             old = fileBytes(target);
@@ -443,6 +601,32 @@ private slots:
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                      what == QLatin1String("read-only") ? QStringList{QStringLiteral("font.mcm")}
                                                        : QStringList());
+    }
+
+    // A folder that takes no new file cannot hold the save's temporary file;
+    // the writable file in it is then written in place.
+    void writableFileInAReadOnlyFolder()
+    {
+        RUN_UNPRIVILEGED_WHEN_ROOT();
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("font.mcm"));
+        writeFile(target, fileBytes(testData(QStringLiteral("betaflight-clarity.mcm"))));
+        MainWindow w;
+        load(&w, target);
+        edit(&w, 3, 2);
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(!isWritableByUs(dir.filePath(QStringLiteral("other.mcm"))));
+
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
+        const bool saved = save(&w);
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner));
+        QVERIFY(saved);
+        QVERIFY(answerer.seen.isEmpty());
+        QCOMPARE(fileBytes(target), mcmBytes(snapshot(&w)));
+        QVERIFY(!w.isModified());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("font.mcm")});
     }
 
     // A write that fails part-way (the file-size limit stands in for a full
@@ -584,7 +768,9 @@ private slots:
         QFETCH(bool, loads);
         QTemporaryDir dir;
         const QString current = dir.filePath(QStringLiteral("current.mcm"));
-        const QString next = testData(QStringLiteral("minimosd-extra-minimosd_2.4.1.6.mcm"));
+        // A copy: a wrong save must not reach the shared test data.
+        const QString next = dir.filePath(QStringLiteral("next.mcm"));
+        writeFile(next, fileBytes(testData(QStringLiteral("minimosd-extra-minimosd_2.4.1.6.mcm"))));
         const QByteArray old = fileBytes(testData(QStringLiteral("betaflight-clarity.mcm")));
         writeFile(current, old);
         MainWindow w;
@@ -615,7 +801,17 @@ private slots:
         QCOMPARE(fileBytes(current), saves ? mcmBytes(before) : old);
         QVERIFY(snapshot(&w) == (loads ? readSet(next) : before));
         QCOMPARE(pathField(&w)->text(), loads ? next : pathBefore);
-        QCOMPARE(w.isModified(), edited && !saves);
+        QCOMPARE(w.isModified(), !loads);
+
+        // A set just loaded holds nothing to save: closing asks nothing and
+        // writes nothing.
+        if (loads) {
+            answerer.seen.clear();
+            const QByteArray loaded = fileBytes(next);
+            QVERIFY(w.close());
+            QVERIFY(answerer.seen.isEmpty());
+            QCOMPARE(fileBytes(next), loaded);
+        }
     }
 
     void browseDialog()
@@ -645,18 +841,27 @@ private slots:
         QTest::newRow("missing file") << QStringLiteral("/nonexistent/font.mcm") << QStringList()
                                       << false;
         QTest::newRow("folder") << QDir::tempPath() << QStringList{readFailure} << false;
+        QTest::newRow("FIFO") << "FIFO" << QStringList{readFailure} << false;
+        QTest::newRow("device") << "/dev/zero" << QStringList{readFailure} << false;
     }
     void startUpReload()
     {
         QFETCH(QString, stored);
         QFETCH(QStringList, boxes);
         QFETCH(bool, loads);
+        QTemporaryDir dir;
+        if (stored == QLatin1String("FIFO")) {
+            stored = dir.filePath(QStringLiteral("font.mcm"));
+            QCOMPARE(mkfifo(QFile::encodeName(stored).constData(), 0600), 0);
+        }
         if (!stored.isNull())
             settings().setValue(QStringLiteral("McmFilePath"), stored);
         settings().setValue(QStringLiteral("PicturePath"), QStringLiteral("/pictures/logo.png"));
 
         MessageBoxAnswerer answerer(QMessageBox::Ok);
+        FifoUnblocker unblocker(stored);
         MainWindow w;
+        QVERIFY2(!unblocker.needed, "start-up waited for a writer");
         QCOMPARE(answerer.seen, boxes);
         QCOMPARE(pathField(&w)->text(), stored);
         QVERIFY(!w.isModified());
@@ -679,7 +884,203 @@ private slots:
         QVERIFY(QFile::exists(after.fileName()));
         QVERIFY(after.fileName().startsWith(settingsDir.path()));
     }
+
+    // A page saved alone puts only that page into a file: the other page's
+    // changes still count as unsaved, and only the saved page takes new
+    // restore points.
+    void pageSavedAloneLeavesTheOtherPageUnsaved_data()
+    {
+        QTest::addColumn<bool>("otherPageEdited");
+        QTest::addColumn<bool>("editDuringWrite");
+        QTest::newRow("only the saved page edited") << false << false;
+        QTest::newRow("the other page edited") << true << false;
+        QTest::newRow("the saved page edited during the write") << false << true;
+    }
+    void pageSavedAloneLeavesTheOtherPageUnsaved()
+    {
+        QFETCH(bool, otherPageEdited);
+        QFETCH(bool, editDuringWrite);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("font.mcm"));
+        const QString half = dir.filePath(QStringLiteral("page2.mcm"));
+        writeFile(source, mcmBytes(patternSet()));
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        load(&w, source);
+        if (otherPageEdited)
+            edit(&w, 4, 2);
+        QTest::mouseClick(button(&w, "pushButtonPage"), Qt::LeftButton);
+        edit(&w, 9, 2);
+        const CharSet set = snapshot(&w);
+
+        bool editedDuringWrite = false;
+        QTimer during;
+        connect(&during, &QTimer::timeout, &w, [&] {
+            if (editDuringWrite && !editedDuringWrite && pathField(&w)->text() == progressText) {
+                editedDuringWrite = true;
+                edit(&w, 20, 0);
+            }
+        });
+        during.start(0);
+        FileDialogAnswerer answer(half);
+        saveEntry(&w, 2)->trigger();
+        during.stop();
+        QVERIFY(answer.seen.shown);
+        QCOMPARE(editedDuringWrite, editDuringWrite);
+        QCOMPARE(fileBytes(half), mcmBytes(set, 256, 256));
+
+        const bool unsaved = otherPageEdited || editDuringWrite;
+        QCOMPARE(w.isModified(), unsaved);
+        CharSet points = patternSet();
+        for (int id = 256; id < 512; ++id)
+            for (int i = 0; i < CharSet::RecordBytes; ++i)
+                points.setByte(id, i, set.byte(id, i));
+        QVERIFY(restorePoints(&w, 1) == points);
+
+        MessageBoxAnswerer answerer(QMessageBox::Cancel);
+        QCOMPARE(w.close(), !unsaved);
+        QCOMPARE(answerer.seen, unsaved ? QStringList{saveQuestion} : QStringList());
+    }
+
+    // An edit made while the answer's save was writing is not in the file;
+    // the question comes again, and the second save holds the edit.
+    void questionComesAgainAfterAnEditDuringItsSave_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("close") << true;
+        QTest::newRow("load") << false;
+    }
+    void questionComesAgainAfterAnEditDuringItsSave()
+    {
+        QFETCH(bool, closing);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("font.mcm"));
+        const QString next = testData(QStringLiteral("betaflight-clarity.mcm"));
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        edit(&w, 0, 2);
+        pathField(&w)->setText(target);
+
+        CharSet withEdit;
+        bool edited = false;
+        QTimer during;
+        connect(&during, &QTimer::timeout, &w, [&] {
+            if (!edited && pathField(&w)->text() == progressText) {
+                edited = true;
+                edit(&w, 1, 2);
+                withEdit = snapshot(&w);
+            }
+        });
+        during.start(0);
+        MessageBoxAnswerer answerer(QMessageBox::Save);
+        if (closing)
+            QVERIFY(w.close());
+        else
+            load(&w, next);
+        during.stop();
+        QVERIFY(edited);
+        QCOMPARE(answerer.seen, (QStringList{saveQuestion, saveQuestion}));
+        QCOMPARE(fileBytes(target), mcmBytes(withEdit));
+        if (!closing)
+            QVERIFY(snapshot(&w) == readSet(next));
+    }
+
+    // Settings that cannot be written are reported once at the close that
+    // tried. A folder where the settings file should be defeats root too.
+    void unwritableSettingsAreReported()
+    {
+        const QString file = settings().fileName();
+        QFile::remove(file);
+        QVERIFY(QDir().mkpath(file));
+        QStringList seen;
+        bool closed = false;
+        {
+            MessageBoxAnswerer answerer(QMessageBox::Ok);
+            MainWindow w;
+            closed = w.close();
+            seen = answerer.seen;
+        }
+        QVERIFY(QDir(file).removeRecursively());
+        QVERIFY(closed);
+        QCOMPARE(seen, QStringList{QStringLiteral("警告|<font color=red>无法写入设置文件 %1.</color>")
+                                           .arg(file.toHtmlEscaped())});
+    }
+
+    // The filler belongs to its character: an exchange on the page takes it
+    // along, and undo brings glyph and filler back together.
+    void fillerTravelsWithItsCharacter()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("saved.mcm"));
+        const QString source = testData(QStringLiteral("inav-default.mcm"));
+        const QList<QByteArray> in = strippedLines(fileBytes(source));
+        auto charLines = [](const QList<QByteArray> &lines, int id) { return lines.mid(1 + id * 64, 64); };
+        QCOMPARE(charLines(in, 45).at(54), QByteArray("01110011"));
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        load(&w, source);
+        pathField(&w)->setText(target);
+
+        dragCell(&w, 45, 47, Qt::ShiftModifier);
+        QCOMPARE(cellAt(&w, 47)->byte(54), 0x73);
+        QVERIFY(save(&w));
+        QList<QByteArray> out = strippedLines(fileBytes(target));
+        QCOMPARE(charLines(out, 47), charLines(in, 45));
+        QCOMPARE(charLines(out, 45), charLines(in, 47));
+
+        QTest::mouseClick(button(&w, "pushButtonUndo"), Qt::LeftButton);
+        QVERIFY(save(&w));
+        out = strippedLines(fileBytes(target));
+        for (int id : {45, 46, 47})
+            QCOMPARE(charLines(out, id), charLines(in, id));
+        QTest::mouseClick(button(&w, "pushButtonRedo"), Qt::LeftButton);
+        QCOMPARE(cellAt(&w, 47)->byte(54), 0x73);
+        QCOMPARE(cellAt(&w, 45)->byte(54), 0x55);
+    }
+
+    // The character buttons change pixels only.
+    void pixelEditsLeaveTheFiller_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("清空") << "pushButtonClearChar";
+        QTest::newRow("反色") << "pushButtonReverseColor";
+        QTest::newRow("加边") << "pushButtonAddEdge";
+        QTest::newRow("去边") << "pushButtonRemoveEdge";
+    }
+    void pixelEditsLeaveTheFiller()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("font.mcm"));
+        CharSet set = patternSet();
+        for (int i = 0; i < 54; ++i) // black and white only, so that every button has work
+            set.setByte(45, i, i % 3 == 0 ? 0x88 : 0x00);
+        writeFile(source, mcmBytes(set));
+        MainWindow w;
+        load(&w, source);
+        scene(&w)->clearSelection();
+        cellAt(&w, 45)->setSelected(true);
+        cellAt(&w, 46)->setSelected(true);
+
+        QTest::mouseClick(w.findChild<QPushButton *>(name), Qt::LeftButton);
+        const CharSet after = snapshot(&w);
+        QVERIFY(after != set);
+        for (int id = 0; id < 512; ++id)
+            for (int i = 54; i < 64; ++i)
+                QCOMPARE(after.byte(id, i), set.byte(id, i));
+    }
 };
 
-QTEST_MAIN(tst_MainWindowFiles)
+int main(int argc, char *argv[])
+{
+    Unprivileged::becomeNobodyIfAsked();
+    QApplication app(argc, argv);
+    tst_MainWindowFiles test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_mainwindow_files.moc"

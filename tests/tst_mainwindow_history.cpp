@@ -178,6 +178,49 @@ private slots:
         QCOMPARE(bytes(cellAt(&w, 5)), bytes(file, cellAt(&w, 5)->id()));
     }
 
+    // Restore points belong to the page positions: whatever moves, undos and
+    // redos came between, 还原 returns every position to what it showed at
+    // the last load, filler included.
+    void resetReturnsEachPositionToItsLoadedBytes_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("exchange") << "exchange";
+        QTest::newRow("exchange, undo") << "exchange undo";
+        QTest::newRow("exchange, undo, redo") << "exchange undo redo";
+        QTest::newRow("insertion, undo") << "insert undo";
+        QTest::newRow("insertion, exchange, undo, undo, redo") << "insert exchange undo undo redo";
+    }
+    void resetReturnsEachPositionToItsLoadedBytes()
+    {
+        QFETCH(QString, steps);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Characters 45 and 46 of this file carry data in their filler.
+        const QString source = qEnvironmentVariable("FONTWRIGHT_TESTDATA") + "/inav-default.mcm";
+        QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(QString, source));
+        const CharSet loaded = snapshot(&w);
+        QCOMPARE(loaded.byte(45, 54), 0x73);
+
+        const QStringList list = steps.split(QLatin1Char(' '));
+        for (const QString &step : list) {
+            const CharSet before = snapshot(&w);
+            if (step == QLatin1String("exchange"))
+                dragCell(&w, 45, 47, Qt::ShiftModifier);
+            else if (step == QLatin1String("insert"))
+                dragCell(&w, 46, 60);
+            else
+                QTest::mouseClick(step == QLatin1String("undo") ? undoButton(&w) : redoButton(&w),
+                                  Qt::LeftButton);
+            QVERIFY2(snapshot(&w) != before, qPrintable(step));
+        }
+
+        for (int index = 0; index < 256; ++index)
+            cellAt(&w, index)->setSelected(true);
+        QTest::mouseClick(part<QPushButton>(&w, "pushButtonResetChar"), Qt::LeftButton);
+        QVERIFY(snapshot(&w) == loaded);
+    }
+
     void characterButtons_data()
     {
         QTest::addColumn<QString>("button");

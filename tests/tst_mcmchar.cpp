@@ -176,6 +176,88 @@ private slots:
         QCOMPARE(int(c.byte(0)), 0x55);
     }
 
+    // The ten groups after the pixels are the filler: read like the pixel
+    // bytes, but a group the text lacks gives 0x55, what files write there.
+    void setDataReadsTheFiller_data()
+    {
+        QTest::addColumn<QByteArray>("digits");
+        QTest::addColumn<QList<int>>("filler");
+        const QByteArray pixels(432, '0');
+        QTest::newRow("no filler") << pixels << QList<int>(10, 0x55);
+        QTest::newRow("empty text") << QByteArray() << QList<int>(10, 0x55);
+        QTest::newRow("all ten groups")
+            << pixels + "01110011" "00001000" "11111111" "00000000" "01010101"
+                        "10101010" "00000001" "10000000" "11110000" "00001111"
+            << QList<int>{0x73, 0x08, 0xFF, 0x00, 0x55, 0xAA, 0x01, 0x80, 0xF0, 0x0F};
+        QTest::newRow("two groups, then a short one")
+            << pixels + "01101111" "0000000x" "11"
+            << QList<int>{0x6F, 0x00, 0x03, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+        QTest::newRow("over-long is cut") << QByteArray(600, '1') << QList<int>(10, 0xFF);
+    }
+    void setDataReadsTheFiller()
+    {
+        QFETCH(QByteArray, digits);
+        QFETCH(QList<int>, filler);
+        McmChar c;
+        c.setData(digits);
+        for (int k = 0; k < 10; ++k)
+            QCOMPARE(int(c.byte(54 + k)), filler.at(k));
+    }
+
+    // Drawing, clearing, inverting and outlining change pixels only.
+    void pixelOperationsKeepTheFiller_data()
+    {
+        QTest::addColumn<QString>("operation");
+        for (const char *op : {"setPixel", "clear", "reverseColor", "addEdge", "removeEdge"})
+            QTest::newRow(op) << op;
+    }
+    void pixelOperationsKeepTheFiller()
+    {
+        QFETCH(QString, operation);
+        McmChar c;
+        for (int i = 0; i < 54; ++i)
+            c.setByte(i, 0x98); // white, transparent, white, black: every operation has work
+        const unsigned char filler[] = {0x73, 0x08, 0xFF, 0x00, 0x55, 0xAA, 0x01, 0x80, 0xF0, 0x0F};
+        for (int k = 0; k < 10; ++k)
+            c.setByte(54 + k, filler[k]);
+        QByteArray before;
+        for (int i = 0; i < 54; ++i)
+            before += char(c.byte(i));
+
+        if (operation == QLatin1String("setPixel")) {
+            for (int y = -1; y <= 18; ++y)
+                for (int x = -1; x <= 12; ++x)
+                    c.setPixel(x, y, 3);
+        } else if (operation == QLatin1String("clear")) {
+            c.clear(3);
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(&c, operation.toLatin1().constData()));
+        }
+        QByteArray after;
+        for (int i = 0; i < 54; ++i)
+            after += char(c.byte(i));
+        QVERIFY(after != before);
+        for (int k = 0; k < 10; ++k)
+            QCOMPARE(c.byte(54 + k), filler[k]);
+    }
+
+    // A restore point holds the filler too.
+    void restorePointHoldsTheFiller()
+    {
+        McmChar c;
+        QVERIFY(c.atRestorePoint());
+        c.setByte(60, 0x08);
+        QVERIFY(!c.atRestorePoint());
+        c.backup();
+        QVERIFY(c.atRestorePoint());
+        c.setByte(60, 0x55);
+        c.setByte(3, 0x00);
+        c.reset();
+        QCOMPARE(c.byte(60), 0x08);
+        QCOMPARE(c.byte(3), 0x55);
+        QVERIFY(c.atRestorePoint());
+    }
+
     void idAndPlace_data()
     {
         QTest::addColumn<int>("page");

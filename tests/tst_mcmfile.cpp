@@ -3,7 +3,14 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <sys/stat.h>
 
 // A device that accepts a fixed number of bytes and then fails, like a full disk.
 class FailingDevice : public QIODevice
@@ -62,7 +69,7 @@ private:
     {
         CharSet cs;
         for (int id = 0; id < 512; ++id)
-            for (int i = 0; i < 54; ++i)
+            for (int i = 0; i < CharSet::RecordBytes; ++i)
                 cs.setByte(id, i, static_cast<unsigned char>(id * 7 + i * 13));
         return cs;
     }
@@ -117,10 +124,8 @@ private slots:
 
         QByteArray expected = "MAX7456\r\n";
         for (int id = first; id < first + count; ++id) {
-            for (int i = 0; i < 54; ++i)
+            for (int i = 0; i < 64; ++i)
                 expected += bits(cs.byte(id, i)) + "\r\n";
-            for (int i = 0; i < 10; ++i)
-                expected += "01010101\r\n";
         }
         QCOMPARE(out, expected);
         QVERIFY(!out.contains("\n\n"));
@@ -174,8 +179,9 @@ private slots:
         QCOMPARE(device.written.size(), room);
     }
 
-    // Every real file: the data lines of each character survive, the filler
-    // becomes 01010101, and reading the result gives the same set again.
+    // Every real file: all 64 lines of each character survive, filler
+    // included; characters the file lacks come out black with the usual
+    // filler; reading the result gives the same set again.
     void roundTripsRealFiles_data()
     {
         QTest::addColumn<QString>("name");
@@ -205,10 +211,10 @@ private slots:
         const QList<QByteArray> out = strippedLines(saved);
         QCOMPARE(out.size(), 1 + 512 * 64);
         for (int id = 0; id < 512; ++id) {
-            for (int k = 0; k < 54 && id < wholeChars; ++k)
+            for (int k = 0; k < 64 && id < wholeChars; ++k)
                 QCOMPARE(out.at(1 + id * 64 + k), in.at(1 + id * 64 + k));
-            for (int k = 54; k < 64; ++k)
-                QCOMPARE(out.at(1 + id * 64 + k), QByteArray("01010101"));
+            for (int k = 0; k < 64 && 1 + id * 64 >= in.size(); ++k)
+                QCOMPARE(out.at(1 + id * 64 + k), QByteArray(k < 54 ? "00000000" : "01010101"));
         }
         QVERIFY(readBytes(saved) == cs);
     }
@@ -236,16 +242,86 @@ private slots:
             QVERIFY2(allZero(cs, id), qPrintable(QString::number(id)));
     }
 
-    void fillerIsIgnored()
+    void fillerIsRead()
     {
         // The INAV file keeps metadata in the filler of characters 45 and 46.
+        const CharSet cs = readBytes(fileBytes(QStringLiteral("inav-default.mcm")));
+        const unsigned char metadata45[] = {0x73, 0x08, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+        const unsigned char metadata46[] = {0x6F, 0x00, 0xFF, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+        for (int k = 0; k < 10; ++k) {
+            QCOMPARE(cs.byte(45, 54 + k), metadata45[k]);
+            QCOMPARE(cs.byte(46, 54 + k), metadata46[k]);
+            QCOMPARE(cs.byte(47, 54 + k), 0x55);
+        }
+    }
+
+    // The filler reads as the pixel bytes do, except that a line the
+    // character lacks gives the value files write there.
+    void fillerGroups_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("filler");
+        QTest::addColumn<QList<int>>("bytes");
+        const QList<int> usual(10, 0x55);
+        QTest::newRow("all ten lines")
+            << QList<QByteArray>{"11111111", "00000000", "00000001", "10000000", "01110011",
+                                 "00001000", "01010101", "10101010", "11110000", "00001111"}
+            << QList<int>{0xFF, 0x00, 0x01, 0x80, 0x73, 0x08, 0x55, 0xAA, 0xF0, 0x0F};
+        QTest::newRow("no filler lines") << QList<QByteArray>{} << usual;
+        QList<int> two = usual;
+        two[0] = 0x73;
+        two[1] = 0x08;
+        QTest::newRow("two lines") << QList<QByteArray>{"01110011", "00001000"} << two;
+        QList<int> odd = usual;
+        odd[0] = 0;
+        odd[1] = 0x05;
+        QTest::newRow("not binary, then short")
+            << QList<QByteArray>{"0101010x", "101"} << odd;
+    }
+    void fillerGroups()
+    {
+        QFETCH(QList<QByteArray>, filler);
+        QFETCH(QList<int>, bytes);
+        const CharSet full = pattern();
+        QList<QByteArray> lines = strippedLines(writeBytes(full, 0, 2));
+        // Character 1 is the last of the file: its filler lines are replaced.
+        lines = lines.mid(0, 1 + 64 + 54) + filler;
+        const CharSet cs = readBytes(lines.join("\r\n"));
+        for (int i = 0; i < 54; ++i)
+            QCOMPARE(cs.byte(1, i), full.byte(1, i));
+        for (int k = 0; k < 10; ++k)
+            QCOMPARE(int(cs.byte(1, 54 + k)), bytes.at(k));
+        for (int i = 0; i < 64; ++i)
+            QCOMPARE(cs.byte(0, i), full.byte(0, i));
+        QCOMPARE(cs.byte(2, 0), 0);
+        QCOMPARE(cs.byte(2, 54), 0x55);
+    }
+
+    // A FIFO hands its data over in pieces, and between them nothing is
+    // available yet; the reader must wait for the end instead of stopping.
+    void readsAFifoToItsEnd()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("font.mcm"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        std::signal(SIGPIPE, SIG_IGN);
         const QByteArray original = fileBytes(QStringLiteral("inav-default.mcm"));
-        const QList<QByteArray> in = strippedLines(original);
-        QCOMPARE(in.at(1 + 45 * 64 + 54), QByteArray("01110011"));
-        QByteArray plain;
-        for (int l = 0; l < in.size(); ++l)
-            plain += (l > 0 && (l - 1) % 64 >= 54 ? QByteArray("01010101") : in.at(l)) + '\n';
-        QVERIFY(readBytes(original) == readBytes(plain));
+        std::thread writer([&] {
+            QFile out(fifo);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                return;
+            for (qsizetype at = 0; at < original.size(); at += 40000) {
+                out.write(original.mid(at, 40000));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        QFile in(fifo);
+        const bool opened = in.open(QIODevice::ReadOnly);
+        const CharSet cs = opened ? McmFile::read(&in) : CharSet();
+        // A reader that stopped early must not leave the writer waiting.
+        in.close();
+        writer.join();
+        QVERIFY(opened);
+        QVERIFY(cs == readBytes(original));
     }
 
     void lineEndingsAndBlanksDoNotMatter_data()
@@ -336,7 +412,7 @@ private slots:
         QCOMPARE(cs.byte(2, 53), full.byte(2, 53));
         for (int i = 0; i < 54; ++i)
             QCOMPARE(cs.byte(3, i), longLine.mid(i * 8, 8).toInt(nullptr, 2));
-        QCOMPARE(cs.byte(4, 0), 0x55);
+        QCOMPARE(cs.byte(4, 0), full.byte(3, 63));
         for (int i = 1; i < 54; ++i)
             QCOMPARE(cs.byte(4, i), full.byte(4, i - 1));
     }

@@ -161,7 +161,7 @@ CharSet MainWindow::charset()
 {
     CharSet cs;
     for (const McmChar *cell : std::as_const(chars)) {
-        for (int i = 0; i < McmChar::ByteCount; ++i)
+        for (int i = 0; i < McmChar::RecordBytes; ++i)
             cs.setByte(cell->id(), i, cell->byte(i));
     }
     return cs;
@@ -170,7 +170,7 @@ CharSet MainWindow::charset()
 void MainWindow::populateScene(CharSet cs)
 {
     for (McmChar *cell : std::as_const(chars)) {
-        for (int i = 0; i < McmChar::ByteCount; ++i)
+        for (int i = 0; i < McmChar::RecordBytes; ++i)
             cell->setByte(i, cs.byte(cell->id(), i));
     }
     scene.update();

@@ -8,10 +8,12 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QSettings>
 
+#include <algorithm>
 
 namespace {
 
@@ -34,8 +36,10 @@ void MainWindow::populateScene(QString path)
     if (saving || !settleUnsavedChanges())
         return;
 
+    // Only a plain file is read: opening a FIFO would wait for a writer, and
+    // a device or a pipe need never end.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.isSequential()) {
         warnCannotOpen();
         return;
     }
@@ -54,18 +58,24 @@ void MainWindow::populateScene(QString path)
     ui->pushButtonUndo->setEnabled(false);
     redoStack.clear();
     ui->pushButtonRedo->setEnabled(false);
+    // Whatever was asked before, the set is now the file's.
+    modified = false;
 }
 
 bool MainWindow::settleUnsavedChanges()
 {
-    if (!modified)
-        return true;
-    const QMessageBox::StandardButton answer = QMessageBox::warning(
-            nullptr, QStringLiteral("提示"), QStringLiteral("是否保存修改?"),
-            QMessageBox::Save | QMessageBox::Ignore | QMessageBox::Cancel);
-    if (answer == QMessageBox::Save)
-        return saveCharset() && !modified;
-    return answer == QMessageBox::Ignore;
+    // An edit made while the answer's save was writing is not in the file,
+    // so the question comes again.
+    while (modified) {
+        const QMessageBox::StandardButton answer = QMessageBox::warning(
+                nullptr, QStringLiteral("提示"), QStringLiteral("是否保存修改?"),
+                QMessageBox::Save | QMessageBox::Ignore | QMessageBox::Cancel);
+        if (answer == QMessageBox::Ignore)
+            return true;
+        if (answer != QMessageBox::Save || !saveCharset())
+            return false;
+    }
+    return true;
 }
 
 bool MainWindow::saveCharset()
@@ -73,8 +83,10 @@ bool MainWindow::saveCharset()
     if (saving)
         return false;
     const QString path = ui->lineEditMcmPath->text();
-    // The old file is replaced only once the whole set is written.
+    // The old file is replaced only once the whole set is written; where the
+    // folder takes no new file, a writable file is written in place.
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
         warnCannotWrite();
         return false;
@@ -98,19 +110,21 @@ bool MainWindow::saveCharset()
     }
     ui->lineEditMcmPath->setText(file.fileName());
 
-    // Edits made while the file was written are not in it: the restore points
-    // take the saved bytes, and such edits still count as unsaved.
-    modified = charset() != cs;
+    // The saved positions take the saved bytes as restore points, not the
+    // cells' bytes: an edit made while the file was written is not in it.
+    // A page saved alone leaves the other page's points as they were. What
+    // still differs from its restore point is in no file.
     for (McmChar *cell : std::as_const(chars)) {
-        unsigned char now[McmChar::ByteCount];
-        for (int i = 0; i < McmChar::ByteCount; ++i) {
-            now[i] = cell->byte(i);
-            cell->setByte(i, cs.byte(cell->id(), i));
-        }
-        cell->backup();
-        for (int i = 0; i < McmChar::ByteCount; ++i)
-            cell->setByte(i, now[i]);
+        if (cell->id() < first || cell->id() >= first + count)
+            continue;
+        McmChar::RestorePoint point;
+        for (int i = 0; i < McmChar::RecordBytes; ++i)
+            point.bytes[i] = cs.byte(cell->id(), i);
+        point.set = true;
+        cell->setRestorePoint(point);
     }
+    modified = !std::all_of(chars.cbegin(), chars.cend(),
+                            [](const McmChar *cell) { return cell->atRestorePoint(); });
     ui->pushButtonResetChar->setEnabled(true);
     return true;
 }
@@ -162,4 +176,8 @@ void MainWindow::saveSettings()
     settings->setValue(QStringLiteral("PicturePath"), picturePath);
     settings->setValue(QStringLiteral("InstallPath"), QCoreApplication::applicationFilePath());
     settings->sync();
+    if (settings->status() != QSettings::NoError)
+        QMessageBox::warning(nullptr, QStringLiteral("警告"),
+                             QStringLiteral("<font color=red>无法写入设置文件 %1.</color>")
+                                     .arg(settings->fileName().toHtmlEscaped()));
 }
