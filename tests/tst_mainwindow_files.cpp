@@ -1,5 +1,6 @@
 #include "mainwindowfixture.h"
 #include "mcmfile.h"
+#include "mcmlines.h"
 #include "unprivileged.h"
 
 #include <QtTest>
@@ -126,17 +127,6 @@ private:
     std::atomic<bool> done{false};
     std::thread thread;
 };
-
-// Lines of a file as the reader takes them when no line is too long.
-QList<QByteArray> strippedLines(const QByteArray &bytes)
-{
-    QList<QByteArray> lines = bytes.split('\n');
-    if (bytes.endsWith('\n'))
-        lines.removeLast();
-    for (QByteArray &l : lines)
-        l = l.trimmed();
-    return lines;
-}
 
 bool isDigitLine(const QByteArray &line)
 {

@@ -1,5 +1,6 @@
 #include "charset.h"
 #include "mcmfile.h"
+#include "mcmlines.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -79,16 +80,6 @@ private:
         for (int bit = 7; bit >= 0; --bit)
             s += (b >> bit) & 1 ? '1' : '0';
         return s;
-    }
-    // The file's text lines, stripped, as the reader sees them when no line is too long.
-    static QList<QByteArray> strippedLines(const QByteArray &bytes)
-    {
-        QList<QByteArray> lines = bytes.split('\n');
-        if (bytes.endsWith('\n'))
-            lines.removeLast();
-        for (QByteArray &l : lines)
-            l = l.trimmed();
-        return lines;
     }
     static bool allZero(const CharSet &cs, int id)
     {
