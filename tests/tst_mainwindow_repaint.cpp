@@ -221,6 +221,39 @@ private slots:
         QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
     }
 
+    // The read-out shows exactly what a label of its rich text paints on its
+    // ground, at every text, also after texts of other widths and back.
+    void readOutLooksAsItsRichText()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!w.mask().isEmpty());
+        QLabel *readOut = part<QStatusBar>(&w, "statusBar")->findChild<QLabel *>();
+        for (int index : {5, 10, 171, 255, 9, 5, 171, 0, 10}) {
+            emit scene(&w)->showMcmcharId(index);
+            settle();
+            QCOMPARE(readOut->text(),
+                     QStringLiteral("<font color=#FF9500>%1</font>,<font color=#D11C11>0x%2</font> ")
+                         .arg(index, 3, 10, QLatin1Char(' '))
+                         .arg(index, 2, 16, QLatin1Char(' ')));
+            QLabel look;
+            look.setTextFormat(Qt::RichText);
+            look.setText(readOut->text());
+            look.setFont(readOut->font());
+            look.setPalette(readOut->palette());
+            look.setAutoFillBackground(true);
+            look.setAlignment(readOut->alignment());
+            look.resize(readOut->size());
+            QImage expected(readOut->size(), QImage::Format_RGB32);
+            look.render(&expected);
+            const QRect at(readOut->mapTo(&w, QPoint()), readOut->size());
+            const QImage shown = onScreen(&w).copy(at);
+            // Pixels beyond the window's rounded corner are not shown.
+            QCOMPARE(firstDifference(shown, expected, w.mask().translated(-at.topLeft())), QString());
+        }
+    }
+
     // The read-out fills its own ground, so that nothing beneath it repaints
     // at each new text; that ground is exactly what the window shows there,
     // at every width the read-out takes.
