@@ -1,0 +1,44 @@
+#ifndef READOUTLABEL_H
+#define READOUTLABEL_H
+
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+
+#include <memory>
+
+// The status read-out: its text is rich text, but a new text is neither
+// parsed nor laid out again once shown before. The label holds the text as
+// plain text (text() returns it unchanged) and paints a kept picture of what a
+// rich-text label of that text, font, palette and size paints.
+class ReadOutLabel : public QLabel
+{
+public:
+    explicit ReadOutLabel(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // A picture is good while the label's size, ground and font stay.
+    struct Kept
+    {
+        QImage image;
+        QSize size;
+        qint64 ground = 0;
+        QFont font;
+    };
+
+    void prepareLook() const;
+
+    // Never shown: paints and measures the rich text. Not a child, so that
+    // no search for the window's labels finds it.
+    std::unique_ptr<QLabel> look;
+    mutable QHash<QString, QSize> sizes;
+    QHash<QString, Kept> kept;
+};
+
+#endif // READOUTLABEL_H
