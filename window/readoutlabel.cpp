@@ -20,9 +20,13 @@ void ReadOutLabel::prepareLook() const
 
 QSize ReadOutLabel::sizeHint() const
 {
-    // The label's font never changes while it runs; each text is measured once.
+    // Each text is measured once for each font.
+    if (sizesFont != font()) {
+        sizes.clear();
+        sizesFont = font();
+    }
     auto known = sizes.constFind(text());
-    if (known == sizes.constEnd() || look->font() != font()) {
+    if (known == sizes.constEnd()) {
         prepareLook();
         known = sizes.insert(text(), look->sizeHint());
     }

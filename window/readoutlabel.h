@@ -37,7 +37,8 @@ private:
     // Never shown: paints and measures the rich text. Not a child, so that
     // no search for the window's labels finds it.
     std::unique_ptr<QLabel> look;
-    mutable QHash<QString, QSize> sizes;
+    mutable QHash<QString, QSize> sizes; // measured with sizesFont
+    mutable QFont sizesFont;
     QHash<QString, Kept> kept;
 };
 
