@@ -245,8 +245,10 @@ private slots:
             look.setAutoFillBackground(true);
             look.setAlignment(readOut->alignment());
             look.resize(readOut->size());
-            QImage expected(readOut->size(), QImage::Format_RGB32);
-            look.render(&expected);
+            // A pixmap takes the display's format, as the window's own store does.
+            QPixmap drawn(readOut->size());
+            look.render(&drawn);
+            const QImage expected = drawn.toImage().convertToFormat(QImage::Format_RGB32);
             const QRect at(readOut->mapTo(&w, QPoint()), readOut->size());
             const QImage shown = onScreen(&w).copy(at);
             // Pixels beyond the window's rounded corner are not shown.

@@ -19,9 +19,10 @@ private:
         look.setPalette(label.palette());
         look.setAutoFillBackground(true);
         look.resize(label.size());
-        QImage image(label.size(), QImage::Format_RGB32);
+        // A pixmap takes the display's format, as the window's own store does.
+        QPixmap image(label.size());
         look.render(&image);
-        return image;
+        return image.toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     static QImage painted(QLabel &label)

@@ -50,12 +50,12 @@ void ReadOutLabel::paintEvent(QPaintEvent *)
         look->setPalette(palette());
         look->resize(size());
         const qreal ratio = devicePixelRatioF();
-        k.image = QImage(size() * ratio, QImage::Format_RGB32);
+        k.image = QPixmap(size() * ratio);
         k.image.setDevicePixelRatio(ratio);
         look->render(&k.image);
         k.size = size();
         k.ground = ground;
         k.font = font();
     }
-    QPainter(this).drawImage(0, 0, k.image);
+    QPainter(this).drawPixmap(0, 0, k.image);
 }

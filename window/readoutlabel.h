@@ -2,7 +2,7 @@
 #define READOUTLABEL_H
 
 #include <QHash>
-#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 
 #include <memory>
@@ -26,7 +26,7 @@ private:
     // A picture is good while the label's size, ground and font stay.
     struct Kept
     {
-        QImage image;
+        QPixmap image; // in the display's own format, as the label painted directly
         QSize size;
         qint64 ground = 0;
         QFont font;
