@@ -127,6 +127,11 @@ private:
     QPointF picturePos;
     QPointF pictureDragOffset;
     QImage *picture = nullptr;
+    // The picture as it is shown at its present size: made again only when
+    // the picture's pixels or that size change, not at every repaint.
+    QPixmap pictureShown;
+    qint64 pictureShownKey = 0;
+    QSize pictureShownSize;
     QSizeF ratioSize{-1, -1};
     bool keepRatio = false;
     bool eyedropperOn = false;

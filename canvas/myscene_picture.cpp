@@ -246,11 +246,11 @@ void MyScene::drawPictureLayer(QPainter *painter, const QRectF &exposed)
     const double w = pictureSize.width();
     const double h = pictureSize.height();
     const QSize displaySize(int(roundHalfUp(w)), int(roundHalfUp(h)));
-    QImage display;
-    if (!picture->isNull() && !displaySize.isEmpty())
-        display = picture->scaled(displaySize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 
     if (previewOn) {
+        QImage display;
+        if (!picture->isNull() && !displaySize.isEmpty())
+            display = picture->scaled(displaySize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         painter->translate(picturePos);
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) {
@@ -273,14 +273,33 @@ void MyScene::drawPictureLayer(QPainter *painter, const QRectF &exposed)
     painter->drawPath(outline);
 
     painter->translate(picturePos);
-    QPixmap pixmap = QPixmap::fromImage(display);
-    if (erasing && !eraserPath.isEmpty() && !pixmap.isNull()) {
-        QPainter stroke(&pixmap);
-        stroke.setClipRect(near.translated(-picturePos));
-        stroke.setPen(QPen(colorTable[eraserColorId], eraserWidth));
-        stroke.drawPolyline(eraserPath.constData(), int(eraserPath.size()));
+    // Any change of the picture's pixels gives it a new cache key.
+    if (pictureShownKey != picture->cacheKey() || pictureShownSize != displaySize) {
+        QImage display;
+        if (!picture->isNull() && !displaySize.isEmpty())
+            display = picture->scaled(displaySize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        pictureShown = QPixmap::fromImage(display);
+        pictureShownKey = picture->cacheKey();
+        pictureShownSize = displaySize;
     }
-    painter->drawPixmap(0, 0, pixmap);
+    if (erasing && !eraserPath.isEmpty() && !pictureShown.isNull()) {
+        // The pending stroke goes over a copy of the part this repaint
+        // reaches; nothing beyond that part is painted anyway.
+        const QRect part = near.translated(-picturePos).toAlignedRect() & pictureShown.rect();
+        if (!part.isEmpty()) {
+            QPixmap piece = pictureShown.copy(part);
+            {
+                QPainter stroke(&piece);
+                stroke.translate(-part.topLeft());
+                stroke.setClipRect(near.translated(-picturePos));
+                stroke.setPen(QPen(colorTable[eraserColorId], eraserWidth));
+                stroke.drawPolyline(eraserPath.constData(), int(eraserPath.size()));
+            }
+            painter->drawPixmap(part.topLeft(), piece);
+        }
+    } else {
+        painter->drawPixmap(0, 0, pictureShown);
+    }
 
     painter->setPen(QPen(QColor(29, 105, 241), 1.0));
     painter->drawRect(QRect(0, 0, int(w), int(h)));

@@ -152,6 +152,110 @@ private slots:
         }
     }
 
+    // The set view keeps the picture as it was last shown; every change of
+    // the picture's pixels must show at once, not the kept one.
+    void shownPictureFollowsItsChanges_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("expected"); // "before", "inverse", "white" or "black"
+        QTest::newRow("inverted") << QStringList{"invert"} << QStringLiteral("inverse");
+        QTest::newRow("inverted, undone") << QStringList{"invert", "undo"} << QStringLiteral("before");
+        QTest::newRow("inverted, undone, redone")
+            << QStringList{"invert", "undo", "redo"} << QStringLiteral("inverse");
+        QTest::newRow("brush stroke committed") << QStringList{"brush"} << QStringLiteral("white");
+        QTest::newRow("brush stroke undone") << QStringList{"brush", "undo"} << QStringLiteral("before");
+        QTest::newRow("colour picked and replaced") << QStringList{"pick"} << QStringLiteral("black");
+    }
+
+    void shownPictureFollowsItsChanges()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, expected);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QGraphicsView *view = setView(&w);
+        MyScene *s = scene(&w);
+        s->addEditImage(picture(), QPointF(10, 10));
+        settle();
+        const QPointF sample(40, 50);
+        const QPoint at = view->mapFromScene(sample);
+        auto shown = [&] { return QColor(onScreen(&w).pixel(view->viewport()->mapTo(&w, at))); };
+        const QColor before = shown();
+        QVERIFY(before != Qt::white && before != Qt::black);
+
+        for (const QString &step : std::as_const(steps)) {
+            if (step == QLatin1String("invert")) {
+                s->reverseColor();
+            } else if (step == QLatin1String("undo")) {
+                s->undoImage();
+            } else if (step == QLatin1String("redo")) {
+                s->redoImage();
+            } else if (step == QLatin1String("brush")) {
+                s->eraserTool(true, 2, 4);
+                QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at - QPoint(8, 0));
+                QTest::mouseMove(view->viewport(), at);
+                settle();
+                QTest::mouseMove(view->viewport(), at + QPoint(8, 0));
+                settle();
+                QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at + QPoint(8, 0));
+                s->eraserTool(false, 2, 4);
+            } else {
+                s->eyedropperSwitch(true, 0);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                s->eyedropperSwitch(false, 0);
+            }
+            settle();
+        }
+        const QColor want = expected == QLatin1String("before")    ? before
+                            : expected == QLatin1String("inverse") ? QColor(255 - before.red(),
+                                                                            255 - before.green(),
+                                                                            255 - before.blue())
+                            : expected == QLatin1String("white")   ? QColor(Qt::white)
+                                                                   : QColor(Qt::black);
+        // Grey is inverted before it is shown, so an inverted pixel may show
+        // a step or two away from the inverse of what was shown.
+        const int tolerance = expected == QLatin1String("inverse") ? 3 : 0;
+        QVERIFY2(qAbs(shown().red() - want.red()) <= tolerance,
+                 qPrintable(shown().name() + QStringLiteral(" instead of ") + want.name()));
+        QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
+    }
+
+    // The read-out shows exactly what a label of its rich text paints on its
+    // ground, at every text, also after texts of other widths and back.
+    void readOutLooksAsItsRichText()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!w.mask().isEmpty());
+        QLabel *readOut = part<QStatusBar>(&w, "statusBar")->findChild<QLabel *>();
+        for (int index : {5, 10, 171, 255, 9, 5, 171, 0, 10}) {
+            emit scene(&w)->showMcmcharId(index);
+            settle();
+            QCOMPARE(readOut->text(),
+                     QStringLiteral("<font color=#FF9500>%1</font>,<font color=#D11C11>0x%2</font> ")
+                         .arg(index, 3, 10, QLatin1Char(' '))
+                         .arg(index, 2, 16, QLatin1Char(' ')));
+            QLabel look;
+            look.setTextFormat(Qt::RichText);
+            look.setText(readOut->text());
+            look.setFont(readOut->font());
+            look.setPalette(readOut->palette());
+            look.setAutoFillBackground(true);
+            look.setAlignment(readOut->alignment());
+            look.resize(readOut->size());
+            // A pixmap takes the display's format, as the window's own store does.
+            QPixmap drawn(readOut->size());
+            look.render(&drawn);
+            const QImage expected = drawn.toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect at(readOut->mapTo(&w, QPoint()), readOut->size());
+            const QImage shown = onScreen(&w).copy(at);
+            // Pixels beyond the window's rounded corner are not shown.
+            QCOMPARE(firstDifference(shown, expected, w.mask().translated(-at.topLeft())), QString());
+        }
+    }
+
     // The read-out fills its own ground, so that nothing beneath it repaints
     // at each new text; that ground is exactly what the window shows there,
     // at every width the read-out takes.

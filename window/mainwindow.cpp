@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "readoutlabel.h"
 #include "ui_mainwindow.h"
 
 #include "editimagedialog.h"
@@ -26,7 +27,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setWindowTitle(QStringLiteral("ZR5310字库编辑工具"));
     ui->labelTitle->setText(QStringLiteral("ZR5310字库编辑工具 - Velquor有限公司 2016-08-12"));
 
-    statusRight = new QLabel;
+    statusRight = new ReadOutLabel;
     statusRight->setAutoFillBackground(true);
     readOutMeasure = new QLabel;
     ui->statusBar->addPermanentWidget(statusRight, 0);
