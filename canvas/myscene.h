@@ -86,6 +86,8 @@ private:
     bool pictureMove(QGraphicsSceneMouseEvent *event);
     void pictureReleaseHandles(QGraphicsSceneMouseEvent *event);
     void pictureReleaseCommit(QGraphicsSceneMouseEvent *event);
+    void stepPicture(QStack<PictureState> &from, QStack<PictureState> &to,
+                     void (MyScene::*fromEnabled)(bool), void (MyScene::*toEnabled)(bool));
     // Draws what lies in the exposed scene rectangle, and only that.
     void drawPictureLayer(QPainter *painter, const QRectF &exposed);
     QPointF mapToImage(QPointF rel) const;

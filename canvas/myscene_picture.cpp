@@ -105,32 +105,29 @@ void MyScene::keepRadio(bool keep)
 
 void MyScene::redoImage()
 {
-    if (!pictureMode || !picture || pictureRedo.isEmpty())
-        return;
-    pictureUndo.push(PictureState{*picture, pictureSize, picturePos});
-    emit undoEnabled(true);
-    const PictureState s = pictureRedo.pop();
-    *picture = s.image;
-    pictureSize = committedSize = s.size;
-    picturePos = committedPos = s.pos;
-    update();
-    if (pictureRedo.isEmpty())
-        emit redoEnabled(false);
+    stepPicture(pictureRedo, pictureUndo, &MyScene::redoEnabled, &MyScene::undoEnabled);
 }
 
 void MyScene::undoImage()
 {
-    if (!pictureMode || !picture || pictureUndo.isEmpty())
+    stepPicture(pictureUndo, pictureRedo, &MyScene::undoEnabled, &MyScene::redoEnabled);
+}
+
+// One step of the picture's history: the state now goes onto the other stack.
+void MyScene::stepPicture(QStack<PictureState> &from, QStack<PictureState> &to,
+                          void (MyScene::*fromEnabled)(bool), void (MyScene::*toEnabled)(bool))
+{
+    if (!pictureMode || !picture || from.isEmpty())
         return;
-    pictureRedo.push(PictureState{*picture, pictureSize, picturePos});
-    emit redoEnabled(true);
-    const PictureState s = pictureUndo.pop();
+    to.push(PictureState{*picture, pictureSize, picturePos});
+    emit (this->*toEnabled)(true);
+    const PictureState s = from.pop();
     *picture = s.image;
     pictureSize = committedSize = s.size;
     picturePos = committedPos = s.pos;
     update();
-    if (pictureUndo.isEmpty())
-        emit undoEnabled(false);
+    if (from.isEmpty())
+        emit (this->*fromEnabled)(false);
 }
 
 void MyScene::eraserTool(bool on_off, int colorId, int width)
