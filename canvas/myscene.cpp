@@ -328,6 +328,12 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 
     swapMode = event->modifiers() & Qt::ShiftModifier;
     dropTarget = -1;
+    // The base handling below selects the cell it drags. Selected now, that
+    // cell counts in this step's drop target and the release moves what
+    // followed the pointer, also when a Ctrl press left it unselected.
+    QGraphicsItem *grabbed = mouseGrabberItem();
+    if (grabbed && (event->buttons() & Qt::LeftButton))
+        grabbed->setSelected(true);
     const QList<QGraphicsItem *> selection = selectedItems();
     if (!selection.isEmpty()) {
         moved = true;
@@ -367,8 +373,8 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         rubberBand->hide();
     }
 
+    const QList<QGraphicsItem *> all = items();
     if (dropTarget != -1) {
-        const QList<QGraphicsItem *> all = items();
         if (!swapMode) {
             emit charsetChangging();
             insertSelection(all, dropTarget);
@@ -382,12 +388,13 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         }
     }
 
-    if (moved) {
-        const QList<QGraphicsItem *> all = items();
-        for (QGraphicsItem *item : all)
-            asCell(item)->updatePos();
+    // Every cell goes back on its slot, whether or not a drag step was
+    // counted: nothing the base handling dragged may stay between slots.
+    // A cell put back repaints itself; the marks need the whole page.
+    for (QGraphicsItem *item : all)
+        asCell(item)->updatePos();
+    if (moved)
         update();
-    }
     // Announced once every cell is back on its slot, so the detail view
     // centres on where the cell lives, not where it was dropped.
     if (dropTarget != -1)
