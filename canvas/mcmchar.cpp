@@ -190,16 +190,22 @@ void McmChar::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
     setZValue(option->state & QStyle::State_Selected ? 1 : 0);
 }
 
+void McmChar::setHovered(bool on)
+{
+    if (on == hovered)
+        return;
+    hovered = on;
+    update();
+}
+
 void McmChar::hoverEnterEvent(QGraphicsSceneHoverEvent *)
 {
-    hovered = true;
-    update();
+    setHovered(true);
 }
 
 void McmChar::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
 {
-    hovered = false;
-    update();
+    setHovered(false);
 }
 
 void McmChar::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -233,5 +239,9 @@ QVariant McmChar::itemChange(GraphicsItemChange change, const QVariant &value)
         }
         return value;
     }
+    // A cell taken off the page (another page is shown) leaves no hover-leave
+    // behind; it must not come back looking hovered.
+    if (change == ItemSceneHasChanged && !scene())
+        hovered = false;
     return QGraphicsItem::itemChange(change, value);
 }

@@ -186,6 +186,30 @@ void MyScene::setView(QGraphicsView *v)
     viewCursor = nullptr;
 }
 
+bool MyScene::event(QEvent *event)
+{
+    if (event->type() == QEvent::GraphicsSceneLeave) {
+        pointerInView = false;
+        updateHover();
+    }
+    return QGraphicsScene::event(event);
+}
+
+void MyScene::updateHover()
+{
+    QGraphicsItem *under = nullptr;
+    if (pointerInView && !pictureTakesPointer(pointerAt))
+        under = itemAt(pointerAt, QTransform());
+    McmChar *cell = under ? asCell(under) : nullptr;
+    if (cell == hoverCell)
+        return;
+    if (hoverCell)
+        hoverCell->setHovered(false);
+    hoverCell = cell;
+    if (cell)
+        cell->setHovered(true);
+}
+
 void MyScene::setViewCursor(const char *path, int hotX, int hotY)
 {
     // The pointer moves at every step and the cursor seldom changes; each
@@ -224,6 +248,9 @@ void MyScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *) {}
 
 void MyScene::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
+    // A drag brings the pointer in without a move; the drop shows where it is.
+    pointerAt = event->scenePos();
+    pointerInView = true;
     const QMimeData *data = event->mimeData();
     if (data && data->hasUrls()) {
         QString path;
@@ -246,16 +273,22 @@ void MyScene::dropEvent(QGraphicsSceneDragDropEvent *event)
         qDebug("this is a image data");
     }
     pictureMode = false;
+    updateHover();
 }
 
 void MyScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    pointerAt = event->scenePos();
+    pointerInView = true;
     if (event->button() != Qt::LeftButton) {
         QGraphicsScene::mousePressEvent(event);
         return;
     }
-    if (picturePress(event))
+    if (picturePress(event)) {
+        // The picture now takes the pointer.
+        updateHover();
         return;
+    }
 
     pressed = true;
     const QPointF pos = event->scenePos();
@@ -301,15 +334,19 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         hoverIndex = index;
         emit showMcmcharId(index);
     }
+    pointerAt = pos;
+    pointerInView = true;
     if (!pictureMode)
         setViewCursor(":/rcs/cursor.png", 5, 0);
-    if (pictureMode && pictureMove(event))
+    const bool pictureTook = pictureMode && pictureMove(event);
+    updateHover();
+    if (pictureTook)
         return;
 
-    if (!pressed) {
-        QGraphicsScene::mouseMoveEvent(event);
+    // Without a press the base handling would only send hover events, and
+    // the look they set is the scene's to give.
+    if (!pressed)
         return;
-    }
     if (rubberBand && !rubberBand->isHidden()) {
         if (event->modifiers() & Qt::ControlModifier) {
             // A hand never holds still: a Ctrl+click that wobbles is no band yet.
@@ -359,8 +396,11 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 
 void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    pointerAt = event->scenePos();
+    pointerInView = true;
     if (event->button() != Qt::LeftButton) {
         QGraphicsScene::mouseReleaseEvent(event);
+        showHoverAfterRelease();
         return;
     }
     pictureReleaseHandles(event);
@@ -416,6 +456,17 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     dropTarget = -1;
 
     QGraphicsScene::mouseReleaseEvent(event);
+    showHoverAfterRelease();
+}
+
+// After a grab the base handling sends hover events of its own, for the cell
+// it finds under the release; only the scene's choice keeps the look.
+void MyScene::showHoverAfterRelease()
+{
+    updateHover();
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all)
+        asCell(item)->setHovered(asCell(item) == hoverCell.data());
 }
 
 QRectF MyScene::marksRect() const
