@@ -239,9 +239,5 @@ QVariant McmChar::itemChange(GraphicsItemChange change, const QVariant &value)
         }
         return value;
     }
-    // A cell taken off the page (another page is shown) leaves no hover-leave
-    // behind; it must not come back looking hovered.
-    if (change == ItemSceneHasChanged && !scene())
-        hovered = false;
     return QGraphicsItem::itemChange(change, value);
 }

@@ -282,6 +282,7 @@ void MyScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     pointerInView = true;
     if (event->button() != Qt::LeftButton) {
         QGraphicsScene::mousePressEvent(event);
+        showHoverAfterBase();
         return;
     }
     if (picturePress(event)) {
@@ -316,6 +317,7 @@ void MyScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         }
     }
     QGraphicsScene::mousePressEvent(event);
+    showHoverAfterBase();
 }
 
 // The second press of a quick pair arrives only as a double click; it is a
@@ -338,15 +340,18 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     pointerInView = true;
     if (!pictureMode)
         setViewCursor(":/rcs/cursor.png", 5, 0);
-    const bool pictureTook = pictureMode && pictureMove(event);
-    updateHover();
-    if (pictureTook)
-        return;
-
     // Without a press the base handling would only send hover events, and
     // the look they set is the scene's to give.
-    if (!pressed)
-        return;
+    if (!(pictureMode && pictureMove(event)) && pressed)
+        pressedMove(event);
+    // After the step, so that a dragged cell is under the pointer by now.
+    updateHover();
+}
+
+// A move while a press of the cells is under way: a band step or a drag step.
+void MyScene::pressedMove(QGraphicsSceneMouseEvent *event)
+{
+    const QPointF pos = event->scenePos();
     if (rubberBand && !rubberBand->isHidden()) {
         if (event->modifiers() & Qt::ControlModifier) {
             // A hand never holds still: a Ctrl+click that wobbles is no band yet.
@@ -400,7 +405,7 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     pointerInView = true;
     if (event->button() != Qt::LeftButton) {
         QGraphicsScene::mouseReleaseEvent(event);
-        showHoverAfterRelease();
+        showHoverAfterBase();
         return;
     }
     pictureReleaseHandles(event);
@@ -456,12 +461,13 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     dropTarget = -1;
 
     QGraphicsScene::mouseReleaseEvent(event);
-    showHoverAfterRelease();
+    showHoverAfterBase();
 }
 
-// After a grab the base handling sends hover events of its own, for the cell
-// it finds under the release; only the scene's choice keeps the look.
-void MyScene::showHoverAfterRelease()
+// The base press handling (with no grab under way) and release handling
+// (after one) send hover events of their own, for the cell they find under
+// the pointer; only the scene's choice keeps the look.
+void MyScene::showHoverAfterBase()
 {
     updateHover();
     const QList<QGraphicsItem *> all = items();

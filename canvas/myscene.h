@@ -114,7 +114,8 @@ private:
     QRectF marksRect() const;
     void updateMarks();
     void updateArea(const QRectF &area);
-    void showHoverAfterRelease();
+    void pressedMove(QGraphicsSceneMouseEvent *event);
+    void showHoverAfterBase();
     // Gives the set view the cursor from a picture (the arrow when it is
     // missing); a cursor already shown is not built and set again.
     void setViewCursor(const char *path, int hotX, int hotY);

@@ -374,6 +374,11 @@ private slots:
             << QStringList{"picture", "eyedropper", "hover 100", "hover 17", "press 17",
                            "drag 100", "release 100", "hover 18"}
             << QList<int>{-1, -1, 100, -1, -1, 100, 100, -1};
+        // The dragged cell follows the pointer, so it stays the one under it.
+        QTest::newRow("cell dropped on the picture under the eyedropper")
+            << QStringList{"picture", "eyedropper", "press 100", "drag 50", "drag 17",
+                           "release 17", "hover 100"}
+            << QList<int>{-1, -1, 100, 100, -1, -1, 100};
         QTest::newRow("tool changed under the pointer")
             << QStringList{"picture", "hover 17", "eyedropper", "hand"}
             << QList<int>{-1, 17, -1, 17};
@@ -486,6 +491,7 @@ private slots:
                 QVERIFY(pageButton->isChecked() != secondPage);
             const QList<QGraphicsItem *> items = scene(&w)->items();
             QCOMPARE(items.size(), 256);
+
             for (QGraphicsItem *item : items) {
                 auto *cell = static_cast<McmChar *>(item);
                 const bool wanted = cell->index() == hovered[k];

@@ -979,6 +979,31 @@ private slots:
             QVERIFY2(changing.size() == (now == order ? 0 : 1),
                      qPrintable(failure(gesture, QStringLiteral("%1 announcements")
                                                      .arg(changing.size()))));
+            // The cell whose slot holds the pointer looks hovered, and no
+            // other; on an edge between slots (or of the page) one cell on
+            // it or none.
+            const QPointF pointer = page->view.mapToScene(at);
+            auto slotOf = [](int slot) {
+                return QRectF(McmChar::slotPos(slot), QSizeF(McmChar::Width, McmChar::Height));
+            };
+            QList<int> hovered;
+            int inside = -1;
+            for (McmChar *cell : std::as_const(page->cells)) {
+                const QRectF r = slotOf(cell->index());
+                if (pointer.x() > r.left() && pointer.x() < r.right() && pointer.y() > r.top()
+                    && pointer.y() < r.bottom())
+                    inside = cell->index();
+                if (cell->isHovered())
+                    hovered << cell->index();
+            }
+            const bool hoverRight = inside != -1
+                ? hovered == QList<int>{inside}
+                : hovered.isEmpty() || (hovered.size() == 1 && slotOf(hovered[0]).contains(pointer));
+            QVERIFY2(hoverRight,
+                     qPrintable(failure(gesture, QStringLiteral("pointer at %1,%2, hovered %3")
+                                                     .arg(pointer.x())
+                                                     .arg(pointer.y())
+                                                     .arg(listed(hovered)))));
             order = now;
         }
     }
