@@ -1031,33 +1031,58 @@ private slots:
         QCOMPARE(cellAt(&w, 45)->byte(54), 0x55);
     }
 
-    // The character buttons change pixels only.
+    // The character buttons change pixels only, each in its own way.
     void pixelEditsLeaveTheFiller_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("清空") << "pushButtonClearChar";
-        QTest::newRow("反色") << "pushButtonReverseColor";
-        QTest::newRow("加边") << "pushButtonAddEdge";
-        QTest::newRow("去边") << "pushButtonRemoveEdge";
+        QTest::addColumn<QByteArray>("pixels"); // of character 45 afterwards
+        QTest::newRow("清空") << "pushButtonClearChar" << QByteArray(54, 0);
+        QTest::newRow("反色") << "pushButtonReverseColor" << drawn(6, {"............",
+                                                                   ".....o......",
+                                                                   "....o#o.....",
+                                                                   ".....o...#..",
+                                                                   "............"});
+        QTest::newRow("加边") << "pushButtonAddEdge" << drawn(6, {"............",
+                                                              ".....#......",
+                                                              "....#o#..#..",
+                                                              ".....#..#o#.",
+                                                              ".........#.."});
+        QTest::newRow("去边") << "pushButtonRemoveEdge" << drawn(6, {"............",
+                                                                 "............",
+                                                                 ".....o......",
+                                                                 ".........o..",
+                                                                 "............"});
     }
     void pixelEditsLeaveTheFiller()
     {
         QFETCH(QString, name);
+        QFETCH(QByteArray, pixels);
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("font.mcm"));
         CharSet set = patternSet();
-        for (int i = 0; i < 54; ++i) // black and white only, so that every button has work
-            set.setByte(45, i, i % 3 == 0 ? 0x88 : 0x00);
+        // An outlined dot and a lone one, so that every button has work.
+        const QByteArray glyph = drawn(6, {"............",
+                                           ".....#......",
+                                           "....#o#.....",
+                                           ".....#...o..",
+                                           "............"});
+        for (int i = 0; i < 54; ++i)
+            set.setByte(45, i, static_cast<unsigned char>(glyph.at(i)));
         writeFile(source, mcmBytes(set));
         MainWindow w;
         load(&w, source);
         scene(&w)->clearSelection();
         cellAt(&w, 45)->setSelected(true);
-        cellAt(&w, 46)->setSelected(true);
+        // Not beside 45: its outline reaches into its neighbours.
+        cellAt(&w, 47)->setSelected(true);
 
         QTest::mouseClick(w.findChild<QPushButton *>(name), Qt::LeftButton);
         const CharSet after = snapshot(&w);
         QVERIFY(after != set);
+        QByteArray edited;
+        for (int i = 0; i < 54; ++i)
+            edited.append(char(after.byte(45, i)));
+        QCOMPARE(edited, pixels);
         for (int id = 0; id < 512; ++id)
             for (int i = 54; i < 64; ++i)
                 QCOMPARE(after.byte(id, i), set.byte(id, i));
