@@ -1,5 +1,6 @@
 #include "editimagedialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -48,6 +49,29 @@ public:
 
 private:
     QStringList entries;
+};
+
+// Starts a log on the next picture dialog from inside its constructor: at the
+// first event it gets as a picture dialog (the form's first child arriving),
+// so the log hears whatever the rest of the construction sends.
+class ConstructionLog : public QObject
+{
+public:
+    ConstructionLog() { qApp->installEventFilter(this); }
+    ~ConstructionLog() override { delete log; }
+    SignalLog *log = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *) override
+    {
+        if (!log) {
+            if (auto *dialog = qobject_cast<EditImageDialog *>(watched)) {
+                log = new SignalLog(dialog);
+                qApp->removeEventFilter(this);
+            }
+        }
+        return false;
+    }
 };
 
 class tst_EditImageDialog : public QObject
@@ -118,9 +142,12 @@ void tst_EditImageDialog::click(const char *name)
 void tst_EditImageDialog::initialState()
 {
     // Building the form sends nothing, so the scene keeps its own start values.
-    EditImageDialog fresh;
-    SignalLog freshLog(&fresh);
-    QCOMPARE(freshLog.take(), QStringList());
+    {
+        ConstructionLog construction;
+        EditImageDialog fresh;
+        QVERIFY(construction.log);
+        QCOMPARE(construction.log->take(), QStringList());
+    }
 
     QCOMPARE(dialog->size(), QSize(356, 234));
     QCOMPARE(dialog->minimumSize(), QSize(356, 234));
