@@ -16,6 +16,12 @@ class tst_CharSet : public QObject
 private:
     QTemporaryDir settingsDir;
 
+    static void bothPages()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("first page") << 0;
+        QTest::newRow("second page") << 1;
+    }
     static void apply(MainWindow *w, const CharSet &set)
     {
         QVERIFY(QMetaObject::invokeMethod(w, "populateScene", Q_ARG(CharSet, set)));
@@ -112,12 +118,7 @@ private slots:
 
     // A snapshot taken before two cells exchanged places puts the page's
     // contents back while the cell objects stay where the move put them.
-    void snapshotAfterExchangeRestoresPositions_data()
-    {
-        QTest::addColumn<int>("page");
-        QTest::newRow("first page") << 0;
-        QTest::newRow("second page") << 1;
-    }
+    void snapshotAfterExchangeRestoresPositions_data() { bothPages(); }
     void snapshotAfterExchangeRestoresPositions()
     {
         QFETCH(int, page);
@@ -143,12 +144,7 @@ private slots:
 
     // The filler bytes are part of a character: a snapshot compares them and
     // puts them back by position together with the pixels.
-    void snapshotHoldsTheFiller_data()
-    {
-        QTest::addColumn<int>("page");
-        QTest::newRow("first page") << 0;
-        QTest::newRow("second page") << 1;
-    }
+    void snapshotHoldsTheFiller_data() { bothPages(); }
     void snapshotHoldsTheFiller()
     {
         QFETCH(int, page);
