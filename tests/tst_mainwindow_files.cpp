@@ -1444,7 +1444,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         edit(&w, 3, 2);
-        edit(&w, 300, 1);
+        edit(&w, 30, 1);
         pathField(&w)->setText(target);
         const CharSet points = restorePoints(&w, 0);
         const auto unlock = qScopeGuard([&] {
