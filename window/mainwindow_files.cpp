@@ -39,7 +39,7 @@ void warnCannotOpen()
                          QStringLiteral("<font color=red>无法打开指定的mcm文件.</color>"));
 }
 
-// What a path names, links followed: nothing that can be seen, a plain
+// What a path names, links followed: nothing to be seen there, a plain
 // file, or some other node (FIFO, socket, device, folder).
 enum class Node { Missing, PlainFile, Other };
 
@@ -51,13 +51,11 @@ Node nodeAt(const QString &path)
     return S_ISREG(info.st_mode) ? Node::PlainFile : Node::Other;
 }
 
-// Opens a plain file without waiting: a FIFO would wait for its other end,
-// and the path may name another node by the time it is opened, so what was
-// opened is checked, not the name.
+// Opens a plain file without waiting: a FIFO would wait for its other end.
+// What was opened is checked, not the name, which may name another node by
+// the time it is opened.
 bool openPlainFile(QFile &file, const QString &path, QIODevice::OpenMode mode)
 {
-    if (nodeAt(path) != Node::PlainFile)
-        return false;
     const int access = mode & QIODevice::WriteOnly ? O_RDWR : O_RDONLY;
     const int fd = ::open(QFile::encodeName(path).constData(),
                           access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
