@@ -1443,9 +1443,9 @@ private slots:
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        load(&w, target);
         edit(&w, 3, 2);
         edit(&w, 30, 1);
-        pathField(&w)->setText(target);
         const CharSet points = restorePoints(&w, 0);
         const auto unlock = qScopeGuard([&] {
             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -1481,8 +1481,20 @@ private slots:
         QVERIFY(w.isModified());
         QVERIFY(restorePoints(&w, 0) == points);
 
-        // Once there is room again the same save goes through in place.
+        // The second page, unedited, is still in the file only if its bytes
+        // went back: the first page saved alone elsewhere tells.
         answerer.seen.clear();
+        QTemporaryDir elsewhere;
+        {
+            FileDialogAnswerer answer(elsewhere.filePath(QStringLiteral("page1.mcm")));
+            saveEntry(&w, 2)->trigger();
+            QVERIFY(answer.seen.shown);
+        }
+        QVERIFY(answerer.seen.isEmpty());
+        QCOMPARE(w.isModified(), !restored);
+
+        // Once there is room again the same save goes through in place.
+        pathField(&w)->setText(target);
         QVERIFY(save(&w));
         QVERIFY(answerer.seen.isEmpty());
         QCOMPARE(fileBytes(target), mcmBytes(snapshot(&w)));

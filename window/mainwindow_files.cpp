@@ -199,7 +199,7 @@ bool MainWindow::saveCharset()
         warnCannotWrite(left);
         return false;
     }
-    ui->lineEditMcmPath->setText(path);
+    ui->lineEditMcmPath->setText(file.fileName());
     // A page saved alone over the file of the other page leaves that page in
     // no file; the saved pages are in this one now.
     const QString savedFile = QFileInfo(path).canonicalFilePath();
