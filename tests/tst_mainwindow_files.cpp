@@ -1181,11 +1181,11 @@ private slots:
         } else if (kind == QLatin1String("socket")) {
             QVERIFY(makeSocketNode(node));
         } else if (kind == QLatin1String("device")) {
-            // Only root makes device nodes; others take the null device,
-            // whose folder takes no new file from them.
-            if (Unprivileged::isRoot())
-                QCOMPARE(mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
-            else
+            // Only root makes device nodes (and not in every container);
+            // otherwise the null device serves, whose folder takes no new
+            // file from an ordinary user.
+            if (!Unprivileged::isRoot()
+                || mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
                 node = QStringLiteral("/dev/null");
         } else {
             QVERIFY(QDir().mkdir(node));
