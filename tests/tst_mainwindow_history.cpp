@@ -162,8 +162,9 @@ private slots:
         QVERIFY(w.isModified());
     }
 
-    // Undo, redo and the window's own snapshot slot rewrite the cells, never
-    // their restore points: 还原 still goes back to the file.
+    // Undo, redo and the window's own snapshot slot rewrite the cells' bytes;
+    // with no move between, every character stays put with its restore point,
+    // and 还原 still goes back to the file.
     void applyingASnapshotKeepsRestorePoints()
     {
         const QString path = QDir::cleanPath(qEnvironmentVariable("FONTWRIGHT_TESTDATA")
