@@ -214,7 +214,8 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         // page N shows page N; edit S whitens slot S; swap S,.. T exchanges the
         // listed slots by the offset that takes the first to T (Shift-drag);
-        // insert S,.. T moves them behind slot T; save writes all 512.
+        // insert S,.. T moves them behind slot T; save writes all 512, and
+        // save undo steps back while the file is being written.
         const auto row = [](const char *name, const char *steps) {
             QTest::newRow(name) << QString::fromLatin1(steps).split(QLatin1Char(';'));
         };
@@ -236,6 +237,9 @@ private slots:
         row("exchange, save, exchange, save, undo, undo",
             "edit 47;swap 45 47;save;edit 47;swap 47 30;save;undo;undo;undo");
         row("insert, undo, exchange", "insert 46 60;undo;swap 45 47");
+        row("edit, exchange, undo during the save, redo", "edit 45;swap 45 47;save undo;redo");
+        row("insert several, edit, undo during the save, undo",
+            "insert 44,45,46 100;edit 101;save undo;undo");
         row("page 2: exchange, undo, redo", "page 2;swap 64 70;undo;redo");
         row("page 2: edit, insert several, save, undo, undo",
             "page 2;edit 65;insert 64,65 90;save;undo;undo");
@@ -275,6 +279,18 @@ private slots:
         int page = 0;
         auto idOf = [&](const QString &slot) { return page * 256 + slot.toInt(); };
 
+        auto stepHistory = [&](bool undo) {
+            QStack<Arrangement> &from = undo ? undone : redone;
+            QStack<Arrangement> &to = undo ? redone : undone;
+            QPushButton *button = undo ? undoButton(&w) : redoButton(&w);
+            QCOMPARE(button->isEnabled(), !from.isEmpty());
+            QTest::mouseClick(button, Qt::LeftButton);
+            if (!from.isEmpty()) {
+                to.push(now);
+                now = from.pop();
+            }
+        };
+
         for (const QString &step : std::as_const(steps)) {
             const QStringList words = step.split(QLatin1Char(' '));
             const QString verb = words.at(0);
@@ -287,25 +303,32 @@ private slots:
                 continue;
             }
             if (verb == QLatin1String("save")) {
+                // "save undo": an undo comes while the file is being written.
+                const Arrangement written = now;
+                bool undoneDuringWrite = words.size() < 2;
+                QTimer during;
+                connect(&during, &QTimer::timeout, &w, [&] {
+                    if (!undoneDuringWrite
+                        && part<QLineEdit>(&w, "lineEditMcmPath")->text()
+                                   == QStringLiteral("正在保存字库...")) {
+                        undoneDuringWrite = true;
+                        stepHistory(true);
+                    }
+                });
+                during.start(0);
                 part<QLineEdit>(&w, "lineEditMcmPath")->setText(target);
                 QVERIFY(save(&w));
+                during.stop();
+                QVERIFY(undoneDuringWrite);
                 const QList<QByteArray> saved = fileRecords(target);
                 for (int id = 0; id < 512; ++id) {
-                    QCOMPARE(saved.at(id), now.glyph.at(now.standing.at(id)));
-                    restore[now.standing.at(id)] = saved.at(id);
+                    QCOMPARE(saved.at(id), written.glyph.at(written.standing.at(id)));
+                    restore[written.standing.at(id)] = saved.at(id);
                 }
                 continue;
             }
             if (verb == QLatin1String("undo") || verb == QLatin1String("redo")) {
-                const bool undo = verb == QLatin1String("undo");
-                QStack<Arrangement> &from = undo ? undone : redone;
-                QStack<Arrangement> &to = undo ? redone : undone;
-                QCOMPARE((undo ? undoButton(&w) : redoButton(&w))->isEnabled(), !from.isEmpty());
-                QTest::mouseClick(undo ? undoButton(&w) : redoButton(&w), Qt::LeftButton);
-                if (!from.isEmpty()) {
-                    to.push(now);
-                    now = from.pop();
-                }
+                stepHistory(verb == QLatin1String("undo"));
                 continue;
             }
 
