@@ -14,6 +14,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -207,16 +208,19 @@ bool MainWindow::saveCharset()
     for (int page = first / 256; page < (first + count) / 256; ++page)
         pageFiles[page] = {savedFile, false};
 
-    // The saved positions take the saved bytes as restore points, not the
+    // The characters written take the saved bytes as restore points, not the
     // cells' bytes: an edit made while the file was written is not in it.
-    // A page saved alone leaves the other page's points as they were. What
-    // still differs from its restore point is in no file.
-    for (McmChar *cell : std::as_const(chars)) {
-        if (cell->id() < first || cell->id() >= first + count)
-            continue;
-        McmChar::RestorePoint point;
+    // Each is found by name, as a move or a history step meanwhile may have
+    // taken it elsewhere. A page saved alone leaves the other page's points
+    // as they were. What still differs from its restore point is in no file.
+    std::vector<McmChar *> holding(CharSet::CharCount);
+    for (McmChar *cell : std::as_const(chars))
+        holding[cell->restorePoint().character] = cell;
+    for (int id = first; id < first + count; ++id) {
+        McmChar *cell = holding[cs.standing(id)];
+        McmChar::RestorePoint point = cell->restorePoint();
         for (int i = 0; i < McmChar::RecordBytes; ++i)
-            point.bytes[i] = cs.byte(cell->id(), i);
+            point.bytes[i] = cs.byte(id, i);
         point.set = true;
         cell->setRestorePoint(point);
     }
