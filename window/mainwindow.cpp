@@ -19,6 +19,8 @@
 #include <QPixmap>
 #include <QSettings>
 
+#include <vector>
+
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
@@ -45,6 +47,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
         cell->setPageIndex(l / 256);
         cell->setIndex(l % 256);
         cell->updatePos();
+        McmChar::RestorePoint point = cell->restorePoint();
+        point.character = l;
+        cell->setRestorePoint(point);
         chars.append(cell);
         connect(cell, &McmChar::requestChangeColor, &scene, &MyScene::changeItemColor);
     }
@@ -164,15 +169,23 @@ CharSet MainWindow::charset()
     for (const McmChar *cell : std::as_const(chars)) {
         for (int i = 0; i < McmChar::RecordBytes; ++i)
             cs.setByte(cell->id(), i, cell->byte(i));
+        cs.setStanding(cell->id(), cell->restorePoint().character);
     }
     return cs;
 }
 
 void MainWindow::populateScene(CharSet cs)
 {
+    // The cells stay where they are and take the bytes by id; each restore
+    // point goes with its character to where the snapshot has it, so 还原
+    // never gives a slot another character's glyph.
+    std::vector<McmChar::RestorePoint> points(CharSet::CharCount);
+    for (const McmChar *cell : std::as_const(chars))
+        points[cell->restorePoint().character] = cell->restorePoint();
     for (McmChar *cell : std::as_const(chars)) {
         for (int i = 0; i < McmChar::RecordBytes; ++i)
             cell->setByte(i, cs.byte(cell->id(), i));
+        cell->setRestorePoint(points[cs.standing(cell->id())]);
     }
     scene.update();
 }

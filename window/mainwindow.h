@@ -98,6 +98,8 @@ private:
     void applyToTargets(const std::function<void(McmChar *)> &operation);
     // Asks whether to save unsaved changes first; false when the caller must stop.
     bool settleUnsavedChanges();
+    // Pages whose restore points only that file held are now in no file.
+    void losePagesHeldBy(const QString &file);
 
     Ui::MainWindow *ui;
     QSettings *settings = nullptr;
@@ -120,6 +122,15 @@ private:
     int currentPage = 0;
     bool saving = false; // a save is writing; the event loop runs meanwhile
     QString savingPath;
+    // Per page, the file that holds what the page's restore points hold, as
+    // a canonical path (empty before the first load or save); lost once that
+    // file was written over with something else, so that no file holds it.
+    struct PageFile
+    {
+        QString path;
+        bool lost = false;
+    };
+    PageFile pageFiles[2];
 };
 
 #endif // MAINWINDOW_H
