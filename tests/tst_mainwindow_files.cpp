@@ -235,6 +235,48 @@ CharSet patternSet()
     return cs;
 }
 
+// What the expectations below are made of, written out as a file holds them.
+const QByteArray blackLine("00000000");
+const QByteArray whiteLine("10101010");
+const QByteArray blankLine("01010101"); // a transparent pixel byte, and the usual filler
+
+// The 512 characters' 64 lines each as a file's own text gives them, for a
+// file whose characters all have their 64 lines; the characters it lacks
+// are black with the usual filler.
+QList<QByteArray> characterLines(const QByteArray &file)
+{
+    QList<QByteArray> lines = strippedLines(file).mid(1);
+    for (qsizetype id = lines.size() / 64; id < 512; ++id)
+        lines += QList<QByteArray>(54, blackLine) + QList<QByteArray>(10, blankLine);
+    return lines;
+}
+
+// The lines of a window that holds only new, transparent characters.
+QList<QByteArray> blankSetLines() { return QList<QByteArray>(512 * 64, blankLine); }
+
+// The pixel lines of a character cleared to one colour.
+void clearLines(QList<QByteArray> &lines, int id, const QByteArray &line)
+{
+    for (int k = 0; k < 54; ++k)
+        lines[id * 64 + k] = line;
+}
+
+// A file in the written form: the header, then these lines, CR LF after each.
+QByteArray writtenFile(const QList<QByteArray> &lines)
+{
+    return "MAX7456\r\n" + lines.join("\r\n") + "\r\n";
+}
+
+// A set as such lines: each byte's eight binary digits, highest bit first.
+QList<QByteArray> digitLines(const CharSet &cs)
+{
+    QList<QByteArray> lines;
+    for (int id = 0; id < 512; ++id)
+        for (int i = 0; i < CharSet::RecordBytes; ++i)
+            lines << QByteArray::number(cs.byte(id, i), 2).rightJustified(8, '0');
+    return lines;
+}
+
 const QString writeFailure = QStringLiteral("警告|<font color=red>无法读写指定的mcm文件.</color>");
 const QString readFailure = QStringLiteral("警告|<font color=red>无法打开指定的mcm文件.</color>");
 const QString saveQuestion = QStringLiteral("提示|是否保存修改?");
@@ -268,13 +310,6 @@ private:
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(f.write(bytes), bytes.size());
-    }
-    static CharSet readSet(const QString &path)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            qFatal("cannot read %s", qPrintable(path));
-        return McmFile::read(&f);
     }
     static QByteArray mcmBytes(const CharSet &cs, int first = 0, int count = 512)
     {
@@ -369,10 +404,10 @@ private slots:
         MessageBoxAnswerer answerer(QMessageBox::Ignore);
         load(&w, testData(name));
         QCOMPARE(answerer.seen, QStringList{saveQuestion});
-        const CharSet file = readSet(testData(name));
-        QVERIFY(snapshot(&w) == file);
+        const QList<QByteArray> file = characterLines(fileBytes(testData(name)));
+        QCOMPARE(digitLines(snapshot(&w)), file);
         QVERIFY(snapshot(&w) != before);
-        QVERIFY(restorePoints(&w, 0) == file);
+        QCOMPARE(digitLines(restorePoints(&w, 0)), file);
         QCOMPARE(cellAt(&w, 0)->pos(), QPointF(0, 0));
         QCOMPARE(cellAt(&w, 1)->pos(), QPointF(12, 0));
         for (int id = 256; id < 512 && halfSet; ++id)
@@ -517,9 +552,13 @@ private slots:
         QVERIFY(answerer.seen.isEmpty());
         QCOMPARE(progress, QStringList{QStringLiteral("正在保存字库...")});
 
+        QList<QByteArray> expected =
+                characterLines(fileBytes(testData(QStringLiteral("betaflight-large.mcm"))));
+        clearLines(expected, 5, whiteLine);
+        clearLines(expected, 256 + 7, blackLine);
         const QByteArray saved = fileBytes(target);
         QCOMPARE(saved.size(), 327689);
-        QCOMPARE(saved, mcmBytes(set));
+        QCOMPARE(saved, writtenFile(expected));
         QCOMPARE(pathField(&w)->text(), target);
         QVERIFY(!w.isModified());
         QVERIFY(restorePoints(&w, 0) == set);
@@ -547,7 +586,9 @@ private slots:
         pathField(&w)->setText(target);
         edit(&w);
         saveEntry(&w, 0)->trigger();
-        QCOMPARE(fileBytes(target), mcmBytes(snapshot(&w)));
+        QList<QByteArray> expected = blankSetLines();
+        clearLines(expected, 0, blackLine);
+        QCOMPARE(fileBytes(target), writtenFile(expected));
         QVERIFY(!w.isModified());
     }
 
@@ -575,7 +616,9 @@ private slots:
         saveEntry(&w, 1)->trigger();
         QVERIFY(answer.seen.shown);
         QCOMPARE(pathField(&w)->text(), chosen);
-        QCOMPARE(fileBytes(chosen), mcmBytes(snapshot(&w)));
+        QList<QByteArray> expected = blankSetLines();
+        clearLines(expected, 0, blackLine);
+        QCOMPARE(fileBytes(chosen), writtenFile(expected));
         QVERIFY(!w.isModified());
     }
 
@@ -593,15 +636,18 @@ private slots:
         FileDialogAnswerer answer(half);
         saveEntry(&w, 2)->trigger();
         QVERIFY(answer.seen.shown);
+        QList<QByteArray> expected =
+                characterLines(fileBytes(testData(QStringLiteral("inav-digital_nav.mcm"))));
+        clearLines(expected, 256 + 9, whiteLine);
         const QByteArray saved = fileBytes(half);
         QCOMPARE(saved.size(), 163849);
-        QCOMPARE(saved, mcmBytes(set, 256, 256));
+        QCOMPARE(saved, writtenFile(expected.mid(256 * 64)));
         QVERIFY(!w.isModified());
         QVERIFY(restorePoints(&w, 1) == set);
 
         // The next plain save writes all 512 characters again.
         QVERIFY(save(&w));
-        QCOMPARE(fileBytes(half), mcmBytes(set));
+        QCOMPARE(fileBytes(half), writtenFile(expected));
     }
 
     void cancelledSaveAs256LeavesPlainSaves()
@@ -696,7 +742,10 @@ private slots:
                                                           | QFileDevice::ExeOwner));
         QVERIFY(saved);
         QVERIFY(answerer.seen.isEmpty());
-        QCOMPARE(fileBytes(target), mcmBytes(snapshot(&w)));
+        QList<QByteArray> expected =
+                characterLines(fileBytes(testData(QStringLiteral("betaflight-clarity.mcm"))));
+        clearLines(expected, 3, whiteLine);
+        QCOMPARE(fileBytes(target), writtenFile(expected));
         QVERIFY(!w.isModified());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("font.mcm")});
@@ -737,7 +786,9 @@ private slots:
 
         // Once there is room again the same save goes through.
         QVERIFY(save(&w));
-        QCOMPARE(fileBytes(target), mcmBytes(snapshot(&w)));
+        QList<QByteArray> expected = characterLines(old);
+        clearLines(expected, 2, whiteLine);
+        QCOMPARE(fileBytes(target), writtenFile(expected));
     }
 
     void failedWriteKeepsTheResetButtonOff()
@@ -803,7 +854,9 @@ private slots:
         QVERIFY(w.isVisible());
         QCOMPARE(storedPath, target);
 
-        QCOMPARE(fileBytes(target), mcmBytes(set));
+        QList<QByteArray> expected = blankSetLines();
+        clearLines(expected, 0, whiteLine);
+        QCOMPARE(fileBytes(target), writtenFile(expected));
         QCOMPARE(pathField(&w)->text(), target);
         QVERIFY(w.isModified());
         QVERIFY(restorePoints(&w, 0) == set);
@@ -871,8 +924,13 @@ private slots:
         if (edited && answer == QMessageBox::Save && !savable)
             expectedBoxes << writeFailure;
         QCOMPARE(answerer.seen, expectedBoxes);
-        QCOMPARE(fileBytes(current), saves ? mcmBytes(before) : old);
-        QVERIFY(snapshot(&w) == (loads ? readSet(next) : before));
+        QList<QByteArray> savedLines = characterLines(old);
+        clearLines(savedLines, 6, whiteLine);
+        QCOMPARE(fileBytes(current), saves ? writtenFile(savedLines) : old);
+        if (loads)
+            QCOMPARE(digitLines(snapshot(&w)), characterLines(fileBytes(next)));
+        else
+            QVERIFY(snapshot(&w) == before);
         QCOMPARE(pathField(&w)->text(), loads ? next : pathBefore);
         QCOMPARE(w.isModified(), !loads);
 
@@ -941,7 +999,7 @@ private slots:
         QVERIFY(!button(&w, "pushButtonUndo")->isEnabled());
         QCOMPARE(button(&w, "pushButtonResetChar")->isEnabled(), loads);
         if (loads)
-            QVERIFY(snapshot(&w) == readSet(stored));
+            QCOMPARE(digitLines(snapshot(&w)), characterLines(fileBytes(stored)));
         else
             QCOMPARE(snapshot(&w).byte(300, 7), 0x55);
 
@@ -1036,14 +1094,12 @@ private slots:
         edit(&w, 0, 2);
         pathField(&w)->setText(target);
 
-        CharSet withEdit;
         bool edited = false;
         QTimer during;
         connect(&during, &QTimer::timeout, &w, [&] {
             if (!edited && pathField(&w)->text() == progressText) {
                 edited = true;
                 edit(&w, 1, 2);
-                withEdit = snapshot(&w);
             }
         });
         during.start(0);
@@ -1055,9 +1111,12 @@ private slots:
         during.stop();
         QVERIFY(edited);
         QCOMPARE(answerer.seen, (QStringList{saveQuestion, saveQuestion}));
-        QCOMPARE(fileBytes(target), mcmBytes(withEdit));
+        QList<QByteArray> expected = blankSetLines();
+        clearLines(expected, 0, whiteLine);
+        clearLines(expected, 1, whiteLine);
+        QCOMPARE(fileBytes(target), writtenFile(expected));
         if (!closing)
-            QVERIFY(snapshot(&w) == readSet(next));
+            QCOMPARE(digitLines(snapshot(&w)), characterLines(fileBytes(next)));
     }
 
     // Settings that cannot be written are reported once at the close that
@@ -1114,33 +1173,58 @@ private slots:
         QCOMPARE(cellAt(&w, 45)->byte(54), 0x55);
     }
 
-    // The character buttons change pixels only.
+    // The character buttons change pixels only, each in its own way.
     void pixelEditsLeaveTheFiller_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("清空") << "pushButtonClearChar";
-        QTest::newRow("反色") << "pushButtonReverseColor";
-        QTest::newRow("加边") << "pushButtonAddEdge";
-        QTest::newRow("去边") << "pushButtonRemoveEdge";
+        QTest::addColumn<QByteArray>("pixels"); // of character 45 afterwards
+        QTest::newRow("清空") << "pushButtonClearChar" << QByteArray(54, 0);
+        QTest::newRow("反色") << "pushButtonReverseColor" << drawn(6, {"............",
+                                                                   ".....o......",
+                                                                   "....o#o.....",
+                                                                   ".....o...#..",
+                                                                   "............"});
+        QTest::newRow("加边") << "pushButtonAddEdge" << drawn(6, {"............",
+                                                              ".....#......",
+                                                              "....#o#..#..",
+                                                              ".....#..#o#.",
+                                                              ".........#.."});
+        QTest::newRow("去边") << "pushButtonRemoveEdge" << drawn(6, {"............",
+                                                                 "............",
+                                                                 ".....o......",
+                                                                 ".........o..",
+                                                                 "............"});
     }
     void pixelEditsLeaveTheFiller()
     {
         QFETCH(QString, name);
+        QFETCH(QByteArray, pixels);
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("font.mcm"));
         CharSet set = patternSet();
-        for (int i = 0; i < 54; ++i) // black and white only, so that every button has work
-            set.setByte(45, i, i % 3 == 0 ? 0x88 : 0x00);
+        // An outlined dot and a lone one, so that every button has work.
+        const QByteArray glyph = drawn(6, {"............",
+                                           ".....#......",
+                                           "....#o#.....",
+                                           ".....#...o..",
+                                           "............"});
+        for (int i = 0; i < 54; ++i)
+            set.setByte(45, i, static_cast<unsigned char>(glyph.at(i)));
         writeFile(source, mcmBytes(set));
         MainWindow w;
         load(&w, source);
         scene(&w)->clearSelection();
         cellAt(&w, 45)->setSelected(true);
-        cellAt(&w, 46)->setSelected(true);
+        // Not beside 45: its outline reaches into its neighbours.
+        cellAt(&w, 47)->setSelected(true);
 
         QTest::mouseClick(w.findChild<QPushButton *>(name), Qt::LeftButton);
         const CharSet after = snapshot(&w);
         QVERIFY(after != set);
+        QByteArray edited;
+        for (int i = 0; i < 54; ++i)
+            edited.append(char(after.byte(45, i)));
+        QCOMPARE(edited, pixels);
         for (int id = 0; id < 512; ++id)
             for (int i = 54; i < 64; ++i)
                 QCOMPARE(after.byte(id, i), set.byte(id, i));

@@ -408,11 +408,19 @@ private slots:
         const QByteArray blank = filled(0x55);
         const QByteArray black = filled(0x00);
         const QByteArray white = filled(0xAA);
-        QByteArray dot = blank;
-        dot[8 * 3 + 1] = char(0x65); // a white pixel at (5, 8)
-        QByteArray outlined = blank;
-        outlined[7 * 3 + 1] = outlined[9 * 3 + 1] = char(0x45);
-        outlined[8 * 3 + 1] = char(0x21); // black (4, 8), white (5, 8), black (6, 8)
+        const QByteArray dot = drawn(7, {"............",
+                                         ".....o......",
+                                         "............"});
+        const QByteArray outlined = drawn(7, {".....#......",
+                                              "....#o#.....",
+                                              ".....#......"});
+        // Black away from white is no outline.
+        const QByteArray outlinedAndApart = drawn(7, {".....#......",
+                                                      "....#o#...#.",
+                                                      ".....#......"});
+        const QByteArray apart = drawn(7, {"............",
+                                           ".....o....#.",
+                                           "............"});
 
         QTest::newRow("还原 without restore point") << "pushButtonResetChar" << 0 << black << false << black;
         QTest::newRow("还原 to the restore point") << "pushButtonResetChar" << 0 << black << true << blank;
@@ -421,7 +429,9 @@ private slots:
         QTest::newRow("清空 to white") << "pushButtonClearChar" << 2 << blank << false << white;
         QTest::newRow("加边 without white") << "pushButtonAddEdge" << 0 << black << false << black;
         QTest::newRow("加边 around a dot") << "pushButtonAddEdge" << 0 << dot << false << outlined;
-        QTest::newRow("去边 without outline") << "pushButtonRemoveEdge" << 0 << blank << false << blank;
+        QTest::newRow("去边 without outline") << "pushButtonRemoveEdge" << 0 << dot << false << dot;
+        QTest::newRow("去边 of an outline") << "pushButtonRemoveEdge" << 0 << outlinedAndApart << false
+                                          << apart;
         QTest::newRow("反色 on transparent") << "pushButtonReverseColor" << 0 << blank << false << blank;
         QTest::newRow("反色 on black") << "pushButtonReverseColor" << 0 << black << false << white;
     }

@@ -150,13 +150,20 @@ private slots:
         QTest::addColumn<int>("byte0");
         QTest::addColumn<int>("byte1");
         QTest::addColumn<int>("byte53");
-        QTest::newRow("empty") << QByteArray() << 0 << 0 << 0;
-        QTest::newRow("eight ones") << QByteArray("11111111") << 0xFF << 0 << 0;
-        QTest::newRow("short second group") << QByteArray("0101010111") << 0x55 << 3 << 0;
-        QTest::newRow("not binary") << QByteArray("01210101" "10101010") << 0 << 0xAA << 0;
-        QTest::newRow("full") << QByteArray(432, '1') << 0xFF << 0xFF << 0xFF;
+        QTest::addColumn<QList<int>>("filler");
+        const QList<int> usual(10, 0x55);
+        QTest::newRow("empty") << QByteArray() << 0 << 0 << 0 << usual;
+        QTest::newRow("eight ones") << QByteArray("11111111") << 0xFF << 0 << 0 << usual;
+        QTest::newRow("short second group") << QByteArray("0101010111") << 0x55 << 3 << 0 << usual;
+        QTest::newRow("not binary") << QByteArray("01210101" "10101010") << 0 << 0xAA << 0 << usual;
+        QTest::newRow("full") << QByteArray(432, '1') << 0xFF << 0xFF << 0xFF << usual;
+        QTest::newRow("pixels, then eight filler groups")
+            << QByteArray(432, '0') + QByteArray(64, '1') << 0 << 0 << 0
+            << QList<int>(8, 0xFF) + QList<int>(2, 0x55);
+        // A whole record of 512 digits, then digits that belong to no byte.
         QTest::newRow("over-long is cut")
-            << QByteArray(432, '0') + QByteArray(64, '1') << 0 << 0 << 0;
+            << QByteArray(432, '1') + QByteArray(80, '0') + QByteArray(88, '1') << 0xFF << 0xFF
+            << 0xFF << QList<int>(10, 0x00);
     }
     void setData()
     {
@@ -164,6 +171,7 @@ private slots:
         QFETCH(int, byte0);
         QFETCH(int, byte1);
         QFETCH(int, byte53);
+        QFETCH(QList<int>, filler);
         McmChar c;
         c.backup();
         c.setData(digits);
@@ -172,6 +180,8 @@ private slots:
         QCOMPARE(int(c.byte(53)), byte53);
         for (int i = 2; i < 53; ++i)
             QCOMPARE(int(c.byte(i)), digits.size() >= 432 ? byte53 : 0);
+        for (int k = 0; k < 10; ++k)
+            QCOMPARE(int(c.byte(54 + k)), filler.at(k));
         c.reset(); // the restore point is untouched
         QCOMPARE(int(c.byte(0)), 0x55);
     }
