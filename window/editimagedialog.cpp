@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPushButton>
 
 namespace {
 // Tool ids: an eyedropper's id is the pixel value its row replaces into.
@@ -34,10 +33,7 @@ EditImageDialog::EditImageDialog(QWidget *parent)
 
     connect(ui->checkBoxKeepRadio, &QCheckBox::clicked, this, &EditImageDialog::keepRadio);
 
-    // No button is the dialog's default: Return would click whichever one Qt picked.
-    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
-    for (QPushButton *button : buttons)
-        button->setAutoDefault(false);
+    WindowFrame::noDefaultButton(this);
 }
 
 EditImageDialog::~EditImageDialog()
