@@ -3,6 +3,7 @@
 #include "ui_editimagedialog.h"
 #include "windowframe.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -189,6 +190,13 @@ void EditImageDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// The window manager's close (Alt+F4, a taskbar's close) is refused for the
+// same reason; the scene hides the dialog when the placement ends.
+void EditImageDialog::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }
 
 void EditImageDialog::paintEvent(QPaintEvent *)
