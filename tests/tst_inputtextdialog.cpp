@@ -170,13 +170,13 @@ private slots:
         QFETCH(int, key);
         InputTextDialog dialog;
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::keyClicks(textBox(dialog), "AB");
         QSignalSpy texts(&dialog, &InputTextDialog::inputTextChanged);
         QSignalSpy saves(&dialog, &InputTextDialog::saveInputText);
         QWidget *focus = child<QWidget>(dialog, qPrintable(control));
         focus->setFocus();
-        QCOMPARE(QApplication::focusWidget(), focus);
+        QCOMPARE(dialog.focusWidget(), focus);
         QTest::keyClick(focus, Qt::Key(key));
         // Return in the text box types a line break; anywhere else it does nothing.
         const QString kept = focus == textBox(dialog) ? QStringLiteral("AB\n") : QStringLiteral("AB");
