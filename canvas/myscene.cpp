@@ -219,7 +219,13 @@ void MyScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     } else if (data && data->hasImage()) {
         qDebug("this is a image data");
     }
-    pictureMode = false;
+    // A drop that starts no placement ends the one in progress, and its
+    // dialog closes with it: nothing may commit a picture no longer shown.
+    if (pictureMode) {
+        pictureMode = false;
+        emit editImage(false, QPoint(0, 0));
+        update();
+    }
 }
 
 void MyScene::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -139,10 +139,10 @@ void MyScene::eraserTool(bool on_off, int colorId, int width)
 
 void MyScene::saveImage(bool save)
 {
+    // Only a placement in progress is saved or discarded.
+    if (!pictureMode || !picture)
+        return;
     if (save) {
-        // Nothing to write before a picture was ever added.
-        if (!picture)
-            return;
         pictureMode = false;
         emit editImage(false, QPoint(0, 0));
         emit charsetChangging();

@@ -142,6 +142,39 @@ private slots:
         QVERIFY(!hasWhite(page.cells[3]));
         QVERIFY(hasWhite(page.cells[16]));
     }
+
+    void returnKeepsTheText_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        const char *controls[] = {"textEditInput", "radioButtonZero", "radioButtonCurrent",
+                                  "pushButtonClear", "pushButtonSave", "pushButtonDelete"};
+        for (const char *control : controls) {
+            QTest::addRow("%s, Return", control) << QString(control) << int(Qt::Key_Return);
+            QTest::addRow("%s, Enter", control) << QString(control) << int(Qt::Key_Enter);
+        }
+    }
+    void returnKeepsTheText()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        InputTextDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClicks(textBox(dialog), "AB");
+        QSignalSpy texts(&dialog, &InputTextDialog::inputTextChanged);
+        QSignalSpy saves(&dialog, &InputTextDialog::saveInputText);
+        QWidget *focus = child<QWidget>(dialog, qPrintable(control));
+        focus->setFocus();
+        QCOMPARE(dialog.focusWidget(), focus);
+        QTest::keyClick(focus, Qt::Key(key));
+        // Return in the text box types a line break; anywhere else it does nothing.
+        const QString kept = focus == textBox(dialog) ? QStringLiteral("AB\n") : QStringLiteral("AB");
+        QCOMPARE(textBox(dialog)->toPlainText(), kept);
+        QCOMPARE(texts.count(), focus == textBox(dialog) ? 1 : 0);
+        QCOMPARE(saves.count(), 0);
+        QVERIFY(dialog.isVisible());
+    }
 };
 
 QTEST_MAIN(tst_InputTextDialog)

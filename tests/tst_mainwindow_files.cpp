@@ -1119,25 +1119,72 @@ private slots:
             QCOMPARE(digitLines(snapshot(&w)), characterLines(fileBytes(next)));
     }
 
-    // Settings that cannot be written are reported once at the close that
-    // tried. A folder where the settings file should be defeats root too.
-    void unwritableSettingsAreReported()
+    // The settings warning comes exactly at the closes whose write was not
+    // stored. Each row tries to close twice: first with a change and Cancel
+    // (the window stays), then, after the row's mend, with Ignore.
+    void settingsWarningOnlyForAFailedWrite_data()
     {
+        QTest::addColumn<QString>("ground");
+        QTest::addColumn<QList<bool>>("warned");
+        QTest::newRow("a file that starts with a byte-order mark")
+                << QStringLiteral("byte-order mark") << QList<bool>{false, false};
+        // A folder where the file should be defeats root too.
+        QTest::newRow("a failed write, then the folder fixed")
+                << QStringLiteral("folder, then fixed") << QList<bool>{true, false};
+        QTest::newRow("a read-only file") << QStringLiteral("read-only") << QList<bool>{true, true};
+    }
+    void settingsWarningOnlyForAFailedWrite()
+    {
+        QFETCH(QString, ground);
+        QFETCH(QList<bool>, warned);
+        if (ground == QLatin1String("read-only"))
+            RUN_UNPRIVILEGED_WHEN_ROOT();
         const QString file = settings().fileName();
+        QVERIFY(file.startsWith(settingsDir.path()));
         QFile::remove(file);
-        QVERIFY(QDir().mkpath(file));
-        QStringList seen;
-        bool closed = false;
-        {
-            MessageBoxAnswerer answerer(QMessageBox::Ok);
-            MainWindow w;
-            closed = w.close();
-            seen = answerer.seen;
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        const QByteArray before("[General]\nMcmFilePath=/fonts/before.mcm\n");
+        if (ground == QLatin1String("byte-order mark")) {
+            writeFile(file, "\xEF\xBB\xBF" + before);
+        } else if (ground == QLatin1String("read-only")) {
+            writeFile(file, before);
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        } else {
+            QVERIFY(QDir().mkpath(file));
         }
-        QVERIFY(QDir(file).removeRecursively());
-        QVERIFY(closed);
-        QCOMPARE(seen, QStringList{QStringLiteral("警告|<font color=red>无法写入设置文件 %1.</color>")
-                                           .arg(file.toHtmlEscaped())});
+        const QString warning = QStringLiteral("警告|<font color=red>无法写入设置文件 %1.</color>")
+                                        .arg(file.toHtmlEscaped());
+        const QString typed = QStringLiteral("/fonts/typed.mcm");
+
+        QList<bool> seen;
+        {
+            MainWindow w;
+            pathField(&w)->setText(typed);
+            edit(&w);
+            {
+                MessageBoxAnswerer answerer(QMessageBox::Cancel);
+                QVERIFY(!w.close());
+                QCOMPARE(answerer.seen.removeAll(saveQuestion), 1);
+                seen << answerer.seen.contains(warning);
+                QCOMPARE(answerer.seen.size(), int(seen.last()));
+            }
+            if (ground == QLatin1String("folder, then fixed"))
+                QVERIFY(QDir(file).removeRecursively());
+            MessageBoxAnswerer answerer(QMessageBox::Ignore);
+            QVERIFY(w.close());
+            QCOMPARE(answerer.seen.removeAll(saveQuestion), 1);
+            seen << answerer.seen.contains(warning);
+            QCOMPARE(answerer.seen.size(), int(seen.last()));
+        }
+        QCOMPARE(seen, warned);
+        const QByteArray stored = fileBytes(file);
+        if (ground == QLatin1String("read-only")) {
+            QCOMPARE(stored, before);
+        } else {
+            QVERIFY2(stored.contains("McmFilePath=" + typed.toUtf8()), stored.constData());
+            QVERIFY(stored.contains("InstallPath="));
+        }
+        QFile::remove(file);
     }
 
     // The filler belongs to its character: an exchange on the page takes it

@@ -347,8 +347,8 @@ private slots:
         QCOMPARE(labels.first()->text(), text);
     }
 
-    // However the read-out keeps the bar from laying itself out anew, the
-    // label stands where a status bar's layout puts a label with that text.
+    // Through any sequence of texts, the read-out stands where a status
+    // bar's layout puts a label with that text.
     void readOutStandsWhereTheLayoutPutsIt_data()
     {
         QTest::addColumn<QList<int>>("indexes");

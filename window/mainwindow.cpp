@@ -1,5 +1,4 @@
 #include "mainwindow.h"
-#include "readoutlabel.h"
 #include "ui_mainwindow.h"
 
 #include "editimagedialog.h"
@@ -29,9 +28,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setWindowTitle(QStringLiteral("ZR5310字库编辑工具"));
     ui->labelTitle->setText(QStringLiteral("ZR5310字库编辑工具 - Velquor有限公司 2016-08-12"));
 
-    statusRight = new ReadOutLabel;
-    statusRight->setAutoFillBackground(true);
-    readOutMeasure = new QLabel;
+    statusRight = new QLabel;
+    statusRight->setTextFormat(Qt::RichText);
     ui->statusBar->addPermanentWidget(statusRight, 0);
 
     dragging = false;
@@ -156,7 +154,6 @@ MainWindow::~MainWindow()
     delete ui->pushButtonAdd->menu();
     delete ui;
     delete settings;
-    delete readOutMeasure;
     // The cells go while the scene is still whole: deleting a selected cell
     // runs the scene's own selection handler.
     qDeleteAll(chars);

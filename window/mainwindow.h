@@ -5,8 +5,6 @@
 #include "myscene.h"
 
 #include <QButtonGroup>
-#include <QHash>
-#include <QImage>
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
@@ -112,9 +110,6 @@ private:
     InputTextDialog *inputTextDialog = nullptr;
     QButtonGroup toolGroup;
     QLabel *statusRight = nullptr;
-    QLabel *readOutMeasure = nullptr; // never shown: tells a read-out's natural width
-    QHash<int, int> readOutWidths;     // natural width by cell index, as measured
-    QHash<int, QImage> readOutGrounds; // what lies beneath the read-out, by its width
     QString picturePath;
     QStack<CharSet> undoStack;
     QStack<CharSet> redoStack;

@@ -279,14 +279,18 @@ void MainWindow::loadSettings()
 
 void MainWindow::saveSettings()
 {
+    // A settings object keeps the first error it met for good, and a file it
+    // could not parse is an error too, though the write goes through. A
+    // fresh object on the same file tells of this write alone, and only a
+    // write that was refused is reported.
+    QSettings store(settings->fileName(), settings->format());
     // While a save runs the path field shows its progress, not the file.
-    settings->setValue(QStringLiteral("McmFilePath"),
-                       saving ? savingPath : ui->lineEditMcmPath->text());
-    settings->setValue(QStringLiteral("PicturePath"), picturePath);
-    settings->setValue(QStringLiteral("InstallPath"), QCoreApplication::applicationFilePath());
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
+    store.setValue(QStringLiteral("McmFilePath"), saving ? savingPath : ui->lineEditMcmPath->text());
+    store.setValue(QStringLiteral("PicturePath"), picturePath);
+    store.setValue(QStringLiteral("InstallPath"), QCoreApplication::applicationFilePath());
+    store.sync();
+    if (store.status() == QSettings::AccessError)
         QMessageBox::warning(nullptr, QStringLiteral("警告"),
                              QStringLiteral("<font color=red>无法写入设置文件 %1.</color>")
-                                     .arg(settings->fileName().toHtmlEscaped()));
+                                     .arg(store.fileName().toHtmlEscaped()));
 }
