@@ -1,6 +1,7 @@
 #include "mcmchar.h"
 
 #include <QGraphicsScene>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -161,6 +162,17 @@ bool onWholePixels(const QTransform &t)
            && t.m22() > 0 && whole(t.dx()) && whole(t.dy());
 }
 
+// Whether the painter writes 32-bit pixels, where drawing the picture blends
+// exactly as the fills do; a 16-bit target blends a picture by a shortcut
+// that rounds otherwise. A widget's painter writes into its window's store.
+bool blendsAsFills(QPainter *painter)
+{
+    const QPaintEngine *engine = painter->paintEngine();
+    const QPaintDevice *target = engine && engine->paintDevice() ? engine->paintDevice()
+                                                                 : painter->device();
+    return target && target->depth() == 32;
+}
+
 } // namespace
 
 void McmChar::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
@@ -169,7 +181,7 @@ void McmChar::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
     const int alpha = hovered ? 255 : 230;
     for (QColor &c : colorTable)
         c.setAlpha(alpha);
-    if (!onWholePixels(painter->deviceTransform())) {
+    if (!onWholePixels(painter->deviceTransform()) || !blendsAsFills(painter)) {
         fillPixels(painter);
     } else {
         // The fills go once into a picture of the cell, which each repaint

@@ -31,13 +31,16 @@ public:
         return QPointF(cellIndex % Columns * Width, cellIndex / Columns * Height);
     }
 
-    // The bytes a position showed at the last load or save, filler included.
-    // Until the first backup() they are the new cell's bytes, which reset()
+    // The bytes a character showed at the last load or save, filler
+    // included, and which character that is: a number given once to each
+    // cell's point, which moves and history carry along with the point.
+    // Until the first backup() the bytes are the new cell's, which reset()
     // does not go back to.
     struct RestorePoint
     {
         unsigned char bytes[RecordBytes];
         bool set = false;
+        int character = 0;
     };
 
     McmChar();

@@ -9,7 +9,6 @@
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
-#include <QHash>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -51,31 +50,9 @@ bool swapTargets(const QList<QGraphicsItem *> &items, int d, QList<McmChar *> *t
     return found == selected;
 }
 
-// Restore points belong to the page positions, not to the characters that
-// move through them: after a renumbering every cell takes the point its new
-// index had before.
-QHash<int, McmChar::RestorePoint> restorePointsByIndex(const QList<QGraphicsItem *> &all)
-{
-    QHash<int, McmChar::RestorePoint> points;
-    for (QGraphicsItem *item : all)
-        points.insert(asCell(item)->index(), asCell(item)->restorePoint());
-    return points;
-}
-
-void keepRestorePointsOnPositions(const QList<QGraphicsItem *> &all,
-                                  const QHash<int, McmChar::RestorePoint> &points)
-{
-    for (QGraphicsItem *item : all) {
-        const auto point = points.constFind(asCell(item)->index());
-        if (point != points.constEnd())
-            asCell(item)->setRestorePoint(*point);
-    }
-}
-
 // Moves the selected cells, in their order, behind cell t and closes up the rest.
 void insertSelection(const QList<QGraphicsItem *> &all, int t)
 {
-    const QHash<int, McmChar::RestorePoint> points = restorePointsByIndex(all);
     QList<McmChar *> cells;
     for (QGraphicsItem *item : all)
         cells.append(asCell(item));
@@ -103,13 +80,11 @@ void insertSelection(const QList<QGraphicsItem *> &all, int t)
         order.at(i)->setIndex(i);
         order.at(i)->updatePos();
     }
-    keepRestorePointsOnPositions(all, points);
 }
 
 // Moves every selected cell d indexes back; the cell found there takes its place.
 void exchangeSelection(const QList<QGraphicsItem *> &all, int d)
 {
-    const QHash<int, McmChar::RestorePoint> points = restorePointsByIndex(all);
     for (QGraphicsItem *item : all) {
         if (!item->isSelected())
             continue;
@@ -122,7 +97,6 @@ void exchangeSelection(const QList<QGraphicsItem *> &all, int d)
         s->setIndex(c - d);
         s->updatePos();
     }
-    keepRestorePointsOnPositions(all, points);
 }
 
 // The two brackets of the insertion marker behind cell t: the right edge of
@@ -272,7 +246,13 @@ void MyScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     } else if (data && data->hasImage()) {
         qDebug("this is a image data");
     }
-    pictureMode = false;
+    // A drop that starts no placement ends the one in progress, and its
+    // dialog closes with it: nothing may commit a picture no longer shown.
+    if (pictureMode) {
+        pictureMode = false;
+        emit editImage(false, QPoint(0, 0));
+        update();
+    }
     updateHover();
 }
 

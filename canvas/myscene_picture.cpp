@@ -142,10 +142,10 @@ void MyScene::eraserTool(bool on_off, int colorId, int width)
 
 void MyScene::saveImage(bool save)
 {
+    // Only a placement in progress is saved or discarded.
+    if (!pictureMode || !picture)
+        return;
     if (save) {
-        // Nothing to write before a picture was ever added.
-        if (!picture)
-            return;
         pictureMode = false;
         emit editImage(false, QPoint(0, 0));
         emit charsetChangging();
@@ -285,20 +285,16 @@ void MyScene::drawPictureLayer(QPainter *painter, const QRectF &exposed)
         pictureShownSize = displaySize;
     }
     if (erasing && !eraserPath.isEmpty() && !pictureShown.isNull()) {
-        // The pending stroke goes over a copy of the part this repaint
-        // reaches; nothing beyond that part is painted anyway.
-        const QRect part = near.translated(-picturePos).toAlignedRect() & pictureShown.rect();
-        if (!part.isEmpty()) {
-            QPixmap piece = pictureShown.copy(part);
-            {
-                QPainter stroke(&piece);
-                stroke.translate(-part.topLeft());
-                stroke.setClipRect(near.translated(-picturePos));
-                stroke.setPen(QPen(colorTable[eraserColorId], eraserWidth));
-                stroke.drawPolyline(eraserPath.constData(), int(eraserPath.size()));
-            }
-            painter->drawPixmap(part.topLeft(), piece);
+        // The pending stroke goes whole over a copy of the whole picture: a
+        // thin line cut at the edge of a part takes other pixels inside it,
+        // so a repaint of part of the stroke would show what no full one does.
+        QPixmap stroked = pictureShown.copy();
+        {
+            QPainter stroke(&stroked);
+            stroke.setPen(QPen(colorTable[eraserColorId], eraserWidth));
+            stroke.drawPolyline(eraserPath.constData(), int(eraserPath.size()));
         }
+        painter->drawPixmap(0, 0, stroked);
     } else {
         painter->drawPixmap(0, 0, pictureShown);
     }

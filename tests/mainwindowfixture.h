@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <initializer_list>
+
 namespace Fixture {
 
 // Points the user's settings at dir; call before any window is made.
@@ -55,6 +57,24 @@ inline McmChar *cellAt(MainWindow *w, int index)
             return cell;
     }
     return nullptr;
+}
+
+// A cell's 54 pixel bytes drawn as rows of twelve pixels, '.' transparent,
+// '#' black and 'o' white, from row `top` down; every other row is transparent.
+inline QByteArray drawn(int top, std::initializer_list<const char *> rows)
+{
+    QByteArray bytes(McmChar::ByteCount, char(0x55));
+    int y = top;
+    for (const char *row : rows) {
+        for (int x = 0; x < McmChar::Width; ++x) {
+            const int v = row[x] == '#' ? 0 : row[x] == 'o' ? 2 : 1;
+            char &b = bytes[y * 3 + x / 4];
+            const int shift = 6 - x % 4 * 2;
+            b = char((b & ~(3 << shift)) | v << shift);
+        }
+        ++y;
+    }
+    return bytes;
 }
 
 // Presses the cell at index `from` in the set view, drags it until the drop

@@ -1,4 +1,5 @@
 #include "charset.h"
+#include "mainwindowfixture.h"
 #include "mcmchar.h"
 
 #include <QtTest>
@@ -6,12 +7,39 @@
 #include <memory>
 #include <vector>
 
-// Snapshots are made and applied by character id, exactly as the main window does.
+// Snapshots are made and applied by character id, as the main window does;
+// the window's own snapshot and apply are checked on both pages.
 class tst_CharSet : public QObject
 {
     Q_OBJECT
 
 private:
+    QTemporaryDir settingsDir;
+
+    static void bothPages()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("first page") << 0;
+        QTest::newRow("second page") << 1;
+    }
+    static void apply(MainWindow *w, const CharSet &set)
+    {
+        QVERIFY(QMetaObject::invokeMethod(w, "populateScene", Q_ARG(CharSet, set)));
+    }
+    // Gives every character of the window bytes of its own, as makeCells does.
+    static void fillDistinct(MainWindow *w)
+    {
+        for (int page = 1; page >= 0; --page) {
+            QVERIFY(Fixture::showPage(w, page));
+            for (int index = 0; index < 256; ++index) {
+                McmChar *c = Fixture::cellAt(w, index);
+                const int l = page * 256 + index;
+                c->clear(static_cast<char>(l % 3));
+                c->setByte(0, static_cast<unsigned char>(l & 0xFF));
+                c->setByte(McmChar::ByteCount + l % 10, static_cast<unsigned char>(l / 2));
+            }
+        }
+    }
     static CharSet snapshot(const std::vector<std::unique_ptr<McmChar>> &cells)
     {
         CharSet set;
@@ -43,6 +71,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(settingsDir.isValid());
+        Fixture::isolateSettings(settingsDir);
+    }
+
     void addressing()
     {
         CharSet s;
@@ -84,37 +118,47 @@ private slots:
 
     // A snapshot taken before two cells exchanged places puts the page's
     // contents back while the cell objects stay where the move put them.
+    void snapshotAfterExchangeRestoresPositions_data() { bothPages(); }
     void snapshotAfterExchangeRestoresPositions()
     {
-        auto cells = makeCells();
-        McmChar *first = cells[0].get();
-        McmChar *second = cells[1].get();
+        QFETCH(int, page);
+        MainWindow w;
+        fillDistinct(&w);
+        QVERIFY(Fixture::showPage(&w, page));
+        McmChar *first = Fixture::cellAt(&w, 0);
+        McmChar *second = Fixture::cellAt(&w, 1);
         first->clear(2);
         second->clear(0);
-        const CharSet before = snapshot(cells);
+        const CharSet before = Fixture::snapshot(&w);
+        QCOMPARE(before.byte(page * 256, 0), 0xAA);
+        QCOMPARE(before.byte(page * 256 + 1, 0), 0x00);
         first->setIndex(1);
         second->setIndex(0);
         first->clear(1);
-        apply(cells, before);
+        apply(&w, before);
         QCOMPARE(second->index(), 0);
         QCOMPARE(second->byte(0), 0xAA); // position 0 shows the first character again
         QCOMPARE(first->byte(0), 0x00);
-        QVERIFY(snapshot(cells) == before);
+        QVERIFY(Fixture::snapshot(&w) == before);
     }
 
     // The filler bytes are part of a character: a snapshot compares them and
     // puts them back by position together with the pixels.
+    void snapshotHoldsTheFiller_data() { bothPages(); }
     void snapshotHoldsTheFiller()
     {
-        auto cells = makeCells();
-        McmChar *first = cells[40].get();
-        McmChar *second = cells[41].get();
+        QFETCH(int, page);
+        MainWindow w;
+        fillDistinct(&w);
+        QVERIFY(Fixture::showPage(&w, page));
+        McmChar *first = Fixture::cellAt(&w, 40);
+        McmChar *second = Fixture::cellAt(&w, 41);
         first->setByte(54, 0x73);
         first->setByte(63, 0x08);
         second->setByte(54, 0xFF);
-        const CharSet before = snapshot(cells);
-        QCOMPARE(before.byte(40, 54), 0x73);
-        QCOMPARE(before.byte(40, 63), 0x08);
+        const CharSet before = Fixture::snapshot(&w);
+        QCOMPARE(before.byte(page * 256 + 40, 54), 0x73);
+        QCOMPARE(before.byte(page * 256 + 40, 63), 0x08);
 
         CharSet other = before;
         other.setByte(511, 63, static_cast<unsigned char>(other.byte(511, 63) ^ 1));
@@ -122,11 +166,11 @@ private slots:
 
         first->setIndex(41);
         second->setIndex(40);
-        apply(cells, before);
+        apply(&w, before);
         QCOMPARE(second->byte(54), 0x73);
         QCOMPARE(second->byte(63), 0x08);
         QCOMPARE(first->byte(54), 0xFF);
-        QVERIFY(snapshot(cells) == before);
+        QVERIFY(Fixture::snapshot(&w) == before);
     }
 
     void applyKeepsRestorePoints()

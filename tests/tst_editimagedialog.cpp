@@ -1,8 +1,8 @@
 #include "editimagedialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -50,6 +50,29 @@ private:
     QStringList entries;
 };
 
+// Starts a log on the next picture dialog from inside its constructor: at the
+// first event it gets as a picture dialog (the form's first child arriving),
+// so the log hears whatever the rest of the construction sends.
+class ConstructionLog : public QObject
+{
+public:
+    ConstructionLog() { qApp->installEventFilter(this); }
+    ~ConstructionLog() override { delete log; }
+    SignalLog *log = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *) override
+    {
+        if (!log) {
+            if (auto *dialog = qobject_cast<EditImageDialog *>(watched)) {
+                log = new SignalLog(dialog);
+                qApp->removeEventFilter(this);
+            }
+        }
+        return false;
+    }
+};
+
 class tst_EditImageDialog : public QObject
 {
     Q_OBJECT
@@ -69,9 +92,6 @@ private slots:
     void eyedroppedColor_data();
     void eyedroppedColor();
     void showingResetsToolsOnly();
-    void titleBarDrag_data();
-    void titleBarDrag();
-    void releaseOfAnyButtonEndsDrag();
     void keysEndNothing_data();
     void keysEndNothing();
 
@@ -118,9 +138,12 @@ void tst_EditImageDialog::click(const char *name)
 void tst_EditImageDialog::initialState()
 {
     // Building the form sends nothing, so the scene keeps its own start values.
-    EditImageDialog fresh;
-    SignalLog freshLog(&fresh);
-    QCOMPARE(freshLog.take(), QStringList());
+    {
+        ConstructionLog construction;
+        EditImageDialog fresh;
+        QVERIFY(construction.log);
+        QCOMPARE(construction.log->take(), QStringList());
+    }
 
     QCOMPARE(dialog->size(), QSize(356, 234));
     QCOMPARE(dialog->minimumSize(), QSize(356, 234));
@@ -404,61 +427,6 @@ void tst_EditImageDialog::showingResetsToolsOnly()
     QTRY_COMPARE(dialog->pos(), QPoint(60, 61));
     QVERIFY(child<QPushButton>("pushButtonHand")->isChecked());
     QCOMPARE(log->take(), QStringList());
-}
-
-static void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button,
-                      Qt::MouseButtons held, const QPoint &local)
-{
-    QMouseEvent event(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
-void tst_EditImageDialog::titleBarDrag_data()
-{
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<int>("button");
-    QTest::addColumn<bool>("moves");
-
-    QTest::newRow("left on the title text") << "label" << int(Qt::LeftButton) << true;
-    QTest::newRow("left on the title strip") << "frameEditImageBar" << int(Qt::LeftButton) << true;
-    QTest::newRow("right on the title strip") << "frameEditImageBar" << int(Qt::RightButton)
-                                              << false;
-    QTest::newRow("left on the body") << "frame_2" << int(Qt::LeftButton) << false;
-}
-
-void tst_EditImageDialog::titleBarDrag()
-{
-    QFETCH(QString, target);
-    QFETCH(int, button);
-    QFETCH(bool, moves);
-
-    dialog->move(200, 150);
-    QTRY_COMPARE(dialog->pos(), QPoint(200, 150));
-    auto *widget = child<QWidget>(target.toLatin1().constData());
-    const QPoint pressAt(5, 5);
-    const auto mb = Qt::MouseButton(button);
-
-    sendMouse(widget, QEvent::MouseButtonPress, mb, mb, pressAt);
-    sendMouse(widget, QEvent::MouseMove, Qt::NoButton, mb, pressAt + QPoint(30, 20));
-    const QPoint expected = moves ? QPoint(230, 170) : QPoint(200, 150);
-    QTRY_COMPARE(dialog->pos(), expected);
-    sendMouse(widget, QEvent::MouseButtonRelease, mb, Qt::NoButton, pressAt + QPoint(30, 20));
-    QCOMPARE(dialog->pos(), expected);
-}
-
-void tst_EditImageDialog::releaseOfAnyButtonEndsDrag()
-{
-    dialog->move(100, 100);
-    QTRY_COMPARE(dialog->pos(), QPoint(100, 100));
-    auto *bar = child<QWidget>("frameEditImageBar");
-
-    sendMouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(10, 10));
-    sendMouse(bar, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(20, 12));
-    QTRY_COMPARE(dialog->pos(), QPoint(110, 102));
-    sendMouse(bar, QEvent::MouseButtonRelease, Qt::RightButton, Qt::LeftButton, QPoint(10, 10));
-    sendMouse(bar, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(40, 30));
-    QTest::qWait(20);
-    QCOMPARE(dialog->pos(), QPoint(110, 102));
 }
 
 void tst_EditImageDialog::keysEndNothing_data()

@@ -2,8 +2,6 @@
 #include "pagescene.h"
 #include "startup.h"
 
-#include <QFrame>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -32,14 +30,6 @@ private:
         connect(&d, &InputTextDialog::saveInputText, &scene, &MyScene::saveInputText);
         connect(&d, &InputTextDialog::fromZero, &scene, &MyScene::fromZero);
     }
-    static void sendMouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button,
-                          Qt::MouseButtons buttons)
-    {
-        QMouseEvent event(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(w, &event);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -153,56 +143,37 @@ private slots:
         QVERIFY(hasWhite(page.cells[16]));
     }
 
-    void titleBarDrag()
+    void returnKeepsTheText_data()
     {
-        InputTextDialog dialog;
-        dialog.move(100, 100);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        const QRect bar = child<QFrame>(dialog, "frameTitleBar")->geometry();
-        const QPoint grip = bar.center();
-
-        // Presses elsewhere, or with another button, start nothing.
-        const QPoint start = dialog.pos();
-        sendMouse(&dialog, QEvent::MouseButtonPress, bar.bottomLeft() + QPoint(5, 20),
-                  Qt::LeftButton, Qt::LeftButton);
-        sendMouse(&dialog, QEvent::MouseMove, grip + QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(dialog.pos(), start);
-        sendMouse(&dialog, QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
-        sendMouse(&dialog, QEvent::MouseButtonPress, grip, Qt::RightButton, Qt::RightButton);
-        sendMouse(&dialog, QEvent::MouseMove, grip + QPoint(30, 30), Qt::NoButton, Qt::RightButton);
-        QCOMPARE(dialog.pos(), start);
-        sendMouse(&dialog, QEvent::MouseButtonRelease, grip, Qt::RightButton, Qt::NoButton);
-
-        sendMouse(&dialog, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(&dialog, QEvent::MouseMove, grip + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(dialog.pos(), start + QPoint(30, 20));
-
-        // A right release does not end a left drag.
-        sendMouse(&dialog, QEvent::MouseButtonRelease, grip, Qt::RightButton, Qt::LeftButton);
-        const QPoint moved = dialog.pos();
-        sendMouse(&dialog, QEvent::MouseMove, grip + QPoint(10, 10), Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(dialog.pos(), moved + QPoint(10, 10));
-
-        sendMouse(&dialog, QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
-        const QPoint dropped = dialog.pos();
-        sendMouse(&dialog, QEvent::MouseMove, grip + QPoint(10, 10), Qt::NoButton, Qt::NoButton);
-        QCOMPARE(dialog.pos(), dropped);
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        const char *controls[] = {"textEditInput", "radioButtonZero", "radioButtonCurrent",
+                                  "pushButtonClear", "pushButtonSave", "pushButtonDelete"};
+        for (const char *control : controls) {
+            QTest::addRow("%s, Return", control) << QString(control) << int(Qt::Key_Return);
+            QTest::addRow("%s, Enter", control) << QString(control) << int(Qt::Key_Enter);
+        }
     }
-
-    void roundedOutline()
+    void returnKeepsTheText()
     {
+        QFETCH(QString, control);
+        QFETCH(int, key);
         InputTextDialog dialog;
-        QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(dialog.size(), QSize(270, 300));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTRY_VERIFY(!dialog.mask().isEmpty());
-        const QRegion mask = dialog.mask();
-        QVERIFY(!mask.contains(QPoint(0, 0)));
-        QVERIFY(!mask.contains(QPoint(dialog.width() - 1, dialog.height() - 1)));
-        QVERIFY(mask.contains(QPoint(3, 0)));
-        QVERIFY(mask.contains(QPoint(dialog.width() / 2, dialog.height() / 2)));
+        QTest::keyClicks(textBox(dialog), "AB");
+        QSignalSpy texts(&dialog, &InputTextDialog::inputTextChanged);
+        QSignalSpy saves(&dialog, &InputTextDialog::saveInputText);
+        QWidget *focus = child<QWidget>(dialog, qPrintable(control));
+        focus->setFocus();
+        QCOMPARE(dialog.focusWidget(), focus);
+        QTest::keyClick(focus, Qt::Key(key));
+        // Return in the text box types a line break; anywhere else it does nothing.
+        const QString kept = focus == textBox(dialog) ? QStringLiteral("AB\n") : QStringLiteral("AB");
+        QCOMPARE(textBox(dialog)->toPlainText(), kept);
+        QCOMPARE(texts.count(), focus == textBox(dialog) ? 1 : 0);
+        QCOMPARE(saves.count(), 0);
+        QVERIFY(dialog.isVisible());
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,11 +16,16 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 
 using namespace Fixture;
 
@@ -128,6 +134,79 @@ private:
     std::thread thread;
 };
 
+// A writer stuck on a FIFO comes free when a reader opens it and takes what
+// is written. This does that after a few seconds, so that a save that waits
+// for a reader ends instead of hanging the test, and tells whether it had to.
+class FifoDrainer
+{
+public:
+    explicit FifoDrainer(const QString &path) : name(QFile::encodeName(path))
+    {
+        struct stat info;
+        if (stat(name.constData(), &info) != 0 || !S_ISFIFO(info.st_mode))
+            return;
+        thread = std::thread([this] {
+            for (int i = 0; i < 30 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (done)
+                return;
+            const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+            if (fd < 0)
+                return;
+            needed = true;
+            char buffer[65536];
+            while (!done) {
+                if (::read(fd, buffer, sizeof buffer) <= 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            ::close(fd);
+        });
+    }
+    ~FifoDrainer()
+    {
+        done = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    std::atomic<bool> needed{false};
+
+private:
+    QByteArray name;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+bool makeSocketNode(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= int(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return made;
+}
+
+// What a node is, without following a link: kind, identity and content size.
+QList<qint64> nodeIdentity(const QString &path)
+{
+    struct stat info;
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_mode), qint64(info.st_rdev),
+            S_ISREG(info.st_mode) ? qint64(info.st_size) : 0};
+}
+
+QStringList folderEntries(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
 bool isDigitLine(const QByteArray &line)
 {
     return line.size() == 8 && line.count('0') + line.count('1') == 8;
@@ -156,10 +235,56 @@ CharSet patternSet()
     return cs;
 }
 
+// What the expectations below are made of, written out as a file holds them.
+const QByteArray blackLine("00000000");
+const QByteArray whiteLine("10101010");
+const QByteArray blankLine("01010101"); // a transparent pixel byte, and the usual filler
+
+// The 512 characters' 64 lines each as a file's own text gives them, for a
+// file whose characters all have their 64 lines; the characters it lacks
+// are black with the usual filler.
+QList<QByteArray> characterLines(const QByteArray &file)
+{
+    QList<QByteArray> lines = strippedLines(file).mid(1);
+    for (qsizetype id = lines.size() / 64; id < 512; ++id)
+        lines += QList<QByteArray>(54, blackLine) + QList<QByteArray>(10, blankLine);
+    return lines;
+}
+
+// The lines of a window that holds only new, transparent characters.
+QList<QByteArray> blankSetLines() { return QList<QByteArray>(512 * 64, blankLine); }
+
+// The pixel lines of a character cleared to one colour.
+void clearLines(QList<QByteArray> &lines, int id, const QByteArray &line)
+{
+    for (int k = 0; k < 54; ++k)
+        lines[id * 64 + k] = line;
+}
+
+// A file in the written form: the header, then these lines, CR LF after each.
+QByteArray writtenFile(const QList<QByteArray> &lines)
+{
+    return "MAX7456\r\n" + lines.join("\r\n") + "\r\n";
+}
+
+// A set as such lines: each byte's eight binary digits, highest bit first.
+QList<QByteArray> digitLines(const CharSet &cs)
+{
+    QList<QByteArray> lines;
+    for (int id = 0; id < 512; ++id)
+        for (int i = 0; i < CharSet::RecordBytes; ++i)
+            lines << QByteArray::number(cs.byte(id, i), 2).rightJustified(8, '0');
+    return lines;
+}
+
 const QString writeFailure = QStringLiteral("警告|<font color=red>无法读写指定的mcm文件.</color>");
 const QString readFailure = QStringLiteral("警告|<font color=red>无法打开指定的mcm文件.</color>");
 const QString saveQuestion = QStringLiteral("提示|是否保存修改?");
 const QString progressText = QStringLiteral("正在保存字库...");
+const QString replaceQuestionStart = QStringLiteral("Save as...|");
+const QString writeFailureFileKept = writeFailure + QStringLiteral("<br>磁盘上的文件保持原样.");
+const QString writeFailureFileChanged =
+        writeFailure + QStringLiteral("<br>磁盘上的文件已被部分改写, 未能恢复原样.");
 
 } // namespace
 
@@ -185,13 +310,6 @@ private:
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(f.write(bytes), bytes.size());
-    }
-    static CharSet readSet(const QString &path)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            qFatal("cannot read %s", qPrintable(path));
-        return McmFile::read(&f);
     }
     static QByteArray mcmBytes(const CharSet &cs, int first = 0, int count = 512)
     {
@@ -286,10 +404,10 @@ private slots:
         MessageBoxAnswerer answerer(QMessageBox::Ignore);
         load(&w, testData(name));
         QCOMPARE(answerer.seen, QStringList{saveQuestion});
-        const CharSet file = readSet(testData(name));
-        QVERIFY(snapshot(&w) == file);
+        const QList<QByteArray> file = characterLines(fileBytes(testData(name)));
+        QCOMPARE(digitLines(snapshot(&w)), file);
         QVERIFY(snapshot(&w) != before);
-        QVERIFY(restorePoints(&w, 0) == file);
+        QCOMPARE(digitLines(restorePoints(&w, 0)), file);
         QCOMPARE(cellAt(&w, 0)->pos(), QPointF(0, 0));
         QCOMPARE(cellAt(&w, 1)->pos(), QPointF(12, 0));
         for (int id = 256; id < 512 && halfSet; ++id)
@@ -434,9 +552,13 @@ private slots:
         QVERIFY(answerer.seen.isEmpty());
         QCOMPARE(progress, QStringList{QStringLiteral("正在保存字库...")});
 
+        QList<QByteArray> expected =
+                characterLines(fileBytes(testData(QStringLiteral("betaflight-large.mcm"))));
+        clearLines(expected, 5, whiteLine);
+        clearLines(expected, 256 + 7, blackLine);
         const QByteArray saved = fileBytes(target);
         QCOMPARE(saved.size(), 327689);
-        QCOMPARE(saved, mcmBytes(set));
+        QCOMPARE(saved, writtenFile(expected));
         QCOMPARE(pathField(&w)->text(), target);
         QVERIFY(!w.isModified());
         QVERIFY(restorePoints(&w, 0) == set);
@@ -464,7 +586,9 @@ private slots:
         pathField(&w)->setText(target);
         edit(&w);
         saveEntry(&w, 0)->trigger();
-        QCOMPARE(fileBytes(target), mcmBytes(snapshot(&w)));
+        QList<QByteArray> expected = blankSetLines();
+        clearLines(expected, 0, blackLine);
+        QCOMPARE(fileBytes(target), writtenFile(expected));
         QVERIFY(!w.isModified());
     }
 
@@ -492,7 +616,9 @@ private slots:
         saveEntry(&w, 1)->trigger();
         QVERIFY(answer.seen.shown);
         QCOMPARE(pathField(&w)->text(), chosen);
-        QCOMPARE(fileBytes(chosen), mcmBytes(snapshot(&w)));
+        QList<QByteArray> expected = blankSetLines();
+        clearLines(expected, 0, blackLine);
+        QCOMPARE(fileBytes(chosen), writtenFile(expected));
         QVERIFY(!w.isModified());
     }
 
@@ -510,15 +636,18 @@ private slots:
         FileDialogAnswerer answer(half);
         saveEntry(&w, 2)->trigger();
         QVERIFY(answer.seen.shown);
+        QList<QByteArray> expected =
+                characterLines(fileBytes(testData(QStringLiteral("inav-digital_nav.mcm"))));
+        clearLines(expected, 256 + 9, whiteLine);
         const QByteArray saved = fileBytes(half);
         QCOMPARE(saved.size(), 163849);
-        QCOMPARE(saved, mcmBytes(set, 256, 256));
+        QCOMPARE(saved, writtenFile(expected.mid(256 * 64)));
         QVERIFY(!w.isModified());
         QVERIFY(restorePoints(&w, 1) == set);
 
         // The next plain save writes all 512 characters again.
         QVERIFY(save(&w));
-        QCOMPARE(fileBytes(half), mcmBytes(set));
+        QCOMPARE(fileBytes(half), writtenFile(expected));
     }
 
     void cancelledSaveAs256LeavesPlainSaves()
@@ -613,7 +742,10 @@ private slots:
                                                           | QFileDevice::ExeOwner));
         QVERIFY(saved);
         QVERIFY(answerer.seen.isEmpty());
-        QCOMPARE(fileBytes(target), mcmBytes(snapshot(&w)));
+        QList<QByteArray> expected =
+                characterLines(fileBytes(testData(QStringLiteral("betaflight-clarity.mcm"))));
+        clearLines(expected, 3, whiteLine);
+        QCOMPARE(fileBytes(target), writtenFile(expected));
         QVERIFY(!w.isModified());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("font.mcm")});
@@ -654,7 +786,9 @@ private slots:
 
         // Once there is room again the same save goes through.
         QVERIFY(save(&w));
-        QCOMPARE(fileBytes(target), mcmBytes(snapshot(&w)));
+        QList<QByteArray> expected = characterLines(old);
+        clearLines(expected, 2, whiteLine);
+        QCOMPARE(fileBytes(target), writtenFile(expected));
     }
 
     void failedWriteKeepsTheResetButtonOff()
@@ -720,7 +854,9 @@ private slots:
         QVERIFY(w.isVisible());
         QCOMPARE(storedPath, target);
 
-        QCOMPARE(fileBytes(target), mcmBytes(set));
+        QList<QByteArray> expected = blankSetLines();
+        clearLines(expected, 0, whiteLine);
+        QCOMPARE(fileBytes(target), writtenFile(expected));
         QCOMPARE(pathField(&w)->text(), target);
         QVERIFY(w.isModified());
         QVERIFY(restorePoints(&w, 0) == set);
@@ -788,8 +924,13 @@ private slots:
         if (edited && answer == QMessageBox::Save && !savable)
             expectedBoxes << writeFailure;
         QCOMPARE(answerer.seen, expectedBoxes);
-        QCOMPARE(fileBytes(current), saves ? mcmBytes(before) : old);
-        QVERIFY(snapshot(&w) == (loads ? readSet(next) : before));
+        QList<QByteArray> savedLines = characterLines(old);
+        clearLines(savedLines, 6, whiteLine);
+        QCOMPARE(fileBytes(current), saves ? writtenFile(savedLines) : old);
+        if (loads)
+            QCOMPARE(digitLines(snapshot(&w)), characterLines(fileBytes(next)));
+        else
+            QVERIFY(snapshot(&w) == before);
         QCOMPARE(pathField(&w)->text(), loads ? next : pathBefore);
         QCOMPARE(w.isModified(), !loads);
 
@@ -858,7 +999,7 @@ private slots:
         QVERIFY(!button(&w, "pushButtonUndo")->isEnabled());
         QCOMPARE(button(&w, "pushButtonResetChar")->isEnabled(), loads);
         if (loads)
-            QVERIFY(snapshot(&w) == readSet(stored));
+            QCOMPARE(digitLines(snapshot(&w)), characterLines(fileBytes(stored)));
         else
             QCOMPARE(snapshot(&w).byte(300, 7), 0x55);
 
@@ -953,14 +1094,12 @@ private slots:
         edit(&w, 0, 2);
         pathField(&w)->setText(target);
 
-        CharSet withEdit;
         bool edited = false;
         QTimer during;
         connect(&during, &QTimer::timeout, &w, [&] {
             if (!edited && pathField(&w)->text() == progressText) {
                 edited = true;
                 edit(&w, 1, 2);
-                withEdit = snapshot(&w);
             }
         });
         during.start(0);
@@ -972,30 +1111,80 @@ private slots:
         during.stop();
         QVERIFY(edited);
         QCOMPARE(answerer.seen, (QStringList{saveQuestion, saveQuestion}));
-        QCOMPARE(fileBytes(target), mcmBytes(withEdit));
+        QList<QByteArray> expected = blankSetLines();
+        clearLines(expected, 0, whiteLine);
+        clearLines(expected, 1, whiteLine);
+        QCOMPARE(fileBytes(target), writtenFile(expected));
         if (!closing)
-            QVERIFY(snapshot(&w) == readSet(next));
+            QCOMPARE(digitLines(snapshot(&w)), characterLines(fileBytes(next)));
     }
 
-    // Settings that cannot be written are reported once at the close that
-    // tried. A folder where the settings file should be defeats root too.
-    void unwritableSettingsAreReported()
+    // The settings warning comes exactly at the closes whose write was not
+    // stored. Each row tries to close twice: first with a change and Cancel
+    // (the window stays), then, after the row's mend, with Ignore.
+    void settingsWarningOnlyForAFailedWrite_data()
     {
+        QTest::addColumn<QString>("ground");
+        QTest::addColumn<QList<bool>>("warned");
+        QTest::newRow("a file that starts with a byte-order mark")
+                << QStringLiteral("byte-order mark") << QList<bool>{false, false};
+        // A folder where the file should be defeats root too.
+        QTest::newRow("a failed write, then the folder fixed")
+                << QStringLiteral("folder, then fixed") << QList<bool>{true, false};
+        QTest::newRow("a read-only file") << QStringLiteral("read-only") << QList<bool>{true, true};
+    }
+    void settingsWarningOnlyForAFailedWrite()
+    {
+        QFETCH(QString, ground);
+        QFETCH(QList<bool>, warned);
+        if (ground == QLatin1String("read-only"))
+            RUN_UNPRIVILEGED_WHEN_ROOT();
         const QString file = settings().fileName();
+        QVERIFY(file.startsWith(settingsDir.path()));
         QFile::remove(file);
-        QVERIFY(QDir().mkpath(file));
-        QStringList seen;
-        bool closed = false;
-        {
-            MessageBoxAnswerer answerer(QMessageBox::Ok);
-            MainWindow w;
-            closed = w.close();
-            seen = answerer.seen;
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        const QByteArray before("[General]\nMcmFilePath=/fonts/before.mcm\n");
+        if (ground == QLatin1String("byte-order mark")) {
+            writeFile(file, "\xEF\xBB\xBF" + before);
+        } else if (ground == QLatin1String("read-only")) {
+            writeFile(file, before);
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        } else {
+            QVERIFY(QDir().mkpath(file));
         }
-        QVERIFY(QDir(file).removeRecursively());
-        QVERIFY(closed);
-        QCOMPARE(seen, QStringList{QStringLiteral("警告|<font color=red>无法写入设置文件 %1.</color>")
-                                           .arg(file.toHtmlEscaped())});
+        const QString warning = QStringLiteral("警告|<font color=red>无法写入设置文件 %1.</color>")
+                                        .arg(file.toHtmlEscaped());
+        const QString typed = QStringLiteral("/fonts/typed.mcm");
+
+        QList<bool> seen;
+        {
+            MainWindow w;
+            pathField(&w)->setText(typed);
+            edit(&w);
+            {
+                MessageBoxAnswerer answerer(QMessageBox::Cancel);
+                QVERIFY(!w.close());
+                QCOMPARE(answerer.seen.removeAll(saveQuestion), 1);
+                seen << answerer.seen.contains(warning);
+                QCOMPARE(answerer.seen.size(), int(seen.last()));
+            }
+            if (ground == QLatin1String("folder, then fixed"))
+                QVERIFY(QDir(file).removeRecursively());
+            MessageBoxAnswerer answerer(QMessageBox::Ignore);
+            QVERIFY(w.close());
+            QCOMPARE(answerer.seen.removeAll(saveQuestion), 1);
+            seen << answerer.seen.contains(warning);
+            QCOMPARE(answerer.seen.size(), int(seen.last()));
+        }
+        QCOMPARE(seen, warned);
+        const QByteArray stored = fileBytes(file);
+        if (ground == QLatin1String("read-only")) {
+            QCOMPARE(stored, before);
+        } else {
+            QVERIFY2(stored.contains("McmFilePath=" + typed.toUtf8()), stored.constData());
+            QVERIFY(stored.contains("InstallPath="));
+        }
+        QFile::remove(file);
     }
 
     // The filler belongs to its character: an exchange on the page takes it
@@ -1031,36 +1220,416 @@ private slots:
         QCOMPARE(cellAt(&w, 45)->byte(54), 0x55);
     }
 
-    // The character buttons change pixels only.
+    // The character buttons change pixels only, each in its own way.
     void pixelEditsLeaveTheFiller_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("清空") << "pushButtonClearChar";
-        QTest::newRow("反色") << "pushButtonReverseColor";
-        QTest::newRow("加边") << "pushButtonAddEdge";
-        QTest::newRow("去边") << "pushButtonRemoveEdge";
+        QTest::addColumn<QByteArray>("pixels"); // of character 45 afterwards
+        QTest::newRow("清空") << "pushButtonClearChar" << QByteArray(54, 0);
+        QTest::newRow("反色") << "pushButtonReverseColor" << drawn(6, {"............",
+                                                                   ".....o......",
+                                                                   "....o#o.....",
+                                                                   ".....o...#..",
+                                                                   "............"});
+        QTest::newRow("加边") << "pushButtonAddEdge" << drawn(6, {"............",
+                                                              ".....#......",
+                                                              "....#o#..#..",
+                                                              ".....#..#o#.",
+                                                              ".........#.."});
+        QTest::newRow("去边") << "pushButtonRemoveEdge" << drawn(6, {"............",
+                                                                 "............",
+                                                                 ".....o......",
+                                                                 ".........o..",
+                                                                 "............"});
     }
     void pixelEditsLeaveTheFiller()
     {
         QFETCH(QString, name);
+        QFETCH(QByteArray, pixels);
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("font.mcm"));
         CharSet set = patternSet();
-        for (int i = 0; i < 54; ++i) // black and white only, so that every button has work
-            set.setByte(45, i, i % 3 == 0 ? 0x88 : 0x00);
+        // An outlined dot and a lone one, so that every button has work.
+        const QByteArray glyph = drawn(6, {"............",
+                                           ".....#......",
+                                           "....#o#.....",
+                                           ".....#...o..",
+                                           "............"});
+        for (int i = 0; i < 54; ++i)
+            set.setByte(45, i, static_cast<unsigned char>(glyph.at(i)));
         writeFile(source, mcmBytes(set));
         MainWindow w;
         load(&w, source);
         scene(&w)->clearSelection();
         cellAt(&w, 45)->setSelected(true);
-        cellAt(&w, 46)->setSelected(true);
+        // Not beside 45: its outline reaches into its neighbours.
+        cellAt(&w, 47)->setSelected(true);
 
         QTest::mouseClick(w.findChild<QPushButton *>(name), Qt::LeftButton);
         const CharSet after = snapshot(&w);
         QVERIFY(after != set);
+        QByteArray edited;
+        for (int i = 0; i < 54; ++i)
+            edited.append(char(after.byte(45, i)));
+        QCOMPARE(edited, pixels);
         for (int id = 0; id < 512; ++id)
             for (int i = 54; i < 64; ++i)
                 QCOMPARE(after.byte(id, i), set.byte(id, i));
+    }
+
+    // A save goes only to a plain file: any other node at the path (after
+    // following links) is refused before anything is opened for writing, so
+    // nothing hangs on a FIFO, nothing vanishes into a device and no node is
+    // replaced by a regular file. In a read-only folder the save would have
+    // to write in place; run unprivileged, that is where a FIFO would hang.
+    void saveGoesOnlyToAPlainFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("placement");
+        QTest::addColumn<bool>("unprivileged");
+        for (const char *kind : {"FIFO", "socket", "device", "folder"})
+            for (const char *placement : {"plain", "symbolic link", "read-only folder"})
+                for (bool unprivileged : {false, true})
+                    QTest::addRow("%s, %s, %s", kind, placement,
+                                  unprivileged ? "unprivileged" : "this user")
+                            << kind << placement << unprivileged;
+    }
+    void saveGoesOnlyToAPlainFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, placement);
+        QFETCH(bool, unprivileged);
+        if (unprivileged)
+            RUN_UNPRIVILEGED_WHEN_ROOT();
+        QTemporaryDir dir;
+        const bool readOnlyFolder = placement == QLatin1String("read-only folder");
+        const QString folder = readOnlyFolder ? dir.filePath(QStringLiteral("locked")) : dir.path();
+        QVERIFY(QDir().mkpath(folder));
+        QString node = folder + QStringLiteral("/font.mcm");
+        const QByteArray nodeName = QFile::encodeName(node);
+        if (kind == QLatin1String("FIFO")) {
+            QCOMPARE(mkfifo(nodeName.constData(), 0666), 0);
+        } else if (kind == QLatin1String("socket")) {
+            QVERIFY(makeSocketNode(node));
+        } else if (kind == QLatin1String("device")) {
+            // Only root makes device nodes (and not in every container);
+            // otherwise the null device serves, whose folder takes no new
+            // file from an ordinary user.
+            if (!Unprivileged::isRoot()
+                || mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                node = QStringLiteral("/dev/null");
+        } else {
+            QVERIFY(QDir().mkdir(node));
+        }
+        QString target = node;
+        if (placement == QLatin1String("symbolic link")) {
+            target = dir.filePath(QStringLiteral("link.mcm"));
+            QVERIFY(QFile::link(node, target));
+        }
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner);
+        });
+        if (readOnlyFolder)
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QList<qint64> nodeBefore = nodeIdentity(node);
+        QVERIFY(!nodeBefore.isEmpty());
+        const QStringList entriesBefore = folderEntries(folder);
+        const QStringList outerBefore = folderEntries(dir.path());
+
+        MainWindow w;
+        edit(&w, 4, 2);
+        const CharSet points = restorePoints(&w, 0);
+        pathField(&w)->setText(target);
+        FifoDrainer drainer(node);
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
+        QElapsedTimer clock;
+        clock.start();
+        const bool saved = save(&w);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(!drainer.needed, "the save waited for a reader");
+        QVERIFY2(took < 1000, qPrintable(QStringLiteral("the save took %1 ms").arg(took)));
+        QVERIFY(!saved);
+        QCOMPARE(answerer.seen, QStringList{writeFailure});
+        QVERIFY(w.isModified());
+        QCOMPARE(pathField(&w)->text(), target);
+        QVERIFY(restorePoints(&w, 0) == points);
+        QCOMPARE(nodeIdentity(node), nodeBefore);
+        QCOMPARE(folderEntries(folder), entriesBefore);
+        QCOMPARE(folderEntries(dir.path()), outerBefore);
+        if (kind == QLatin1String("folder"))
+            QVERIFY(folderEntries(node).isEmpty());
+    }
+
+    // Every way to save refuses a FIFO the same way.
+    void everySaveRouteRefusesANode_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("保存") << "save";
+        QTest::newRow("另存为") << "save as";
+        QTest::newRow("保存为256字库") << "save as 256";
+        QTest::newRow("the close question's Save") << "close";
+    }
+    void everySaveRouteRefusesANode()
+    {
+        QFETCH(QString, route);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("font.mcm"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+        const QList<qint64> nodeBefore = nodeIdentity(fifo);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        edit(&w, 4, 2);
+        pathField(&w)->setText(route == QLatin1String("save") || route == QLatin1String("close")
+                                       ? fifo
+                                       : dir.filePath(QStringLiteral("other.mcm")));
+
+        FifoDrainer drainer(fifo);
+        // Save for the close question; Yes for the file dialog's question
+        // about replacing the existing name; OK for the failure.
+        MessageBoxAnswerer answerer(route == QLatin1String("close") ? QMessageBox::Save
+                                                                    : QMessageBox::Yes);
+        std::optional<FileDialogAnswerer> dialog;
+        if (route.startsWith(QLatin1String("save as")))
+            dialog.emplace(fifo);
+        QElapsedTimer clock;
+        clock.start();
+        if (route == QLatin1String("save"))
+            saveEntry(&w, 0)->trigger();
+        else if (route == QLatin1String("save as"))
+            saveEntry(&w, 1)->trigger();
+        else if (route == QLatin1String("save as 256"))
+            saveEntry(&w, 2)->trigger();
+        else
+            QVERIFY(!w.close());
+        const qint64 took = clock.elapsed();
+        QVERIFY2(!drainer.needed, "the save waited for a reader");
+        QVERIFY2(took < 1000, qPrintable(QStringLiteral("the save took %1 ms").arg(took)));
+        if (dialog)
+            QVERIFY(dialog->seen.shown);
+        QStringList boxes = answerer.seen;
+        boxes.removeIf([](const QString &box) { return box.startsWith(replaceQuestionStart); });
+        const QStringList expected = route == QLatin1String("close")
+                ? QStringList{saveQuestion, writeFailure}
+                : QStringList{writeFailure};
+        QCOMPARE(boxes, expected);
+        QVERIFY(w.isModified());
+        QVERIFY(w.isVisible());
+        QCOMPARE(nodeIdentity(fifo), nodeBefore);
+        QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("font.mcm")});
+    }
+
+    // Loading checks what it opened: a FIFO given by Browse or by a drop is
+    // refused at once, with no writer needed.
+    void loadOfAFifoWaitsForNothing_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("Browse") << false;
+        QTest::newRow("drop") << true;
+    }
+    void loadOfAFifoWaitsForNothing()
+    {
+        QFETCH(bool, dropped);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("font.mcm"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        pathField(&w)->setText(QStringLiteral("typed.mcm"));
+        const CharSet before = snapshot(&w);
+
+        FifoUnblocker unblocker(fifo);
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
+        FileDialogAnswerer dialog(fifo);
+        if (dropped)
+            emit scene(&w)->populateScene(fifo);
+        else
+            QTest::mouseClick(button(&w, "pushButtonBrowseMcm"), Qt::LeftButton);
+        QVERIFY2(!unblocker.needed, "the load waited for a writer");
+        QCOMPARE(dialog.seen.shown, !dropped);
+        QCOMPARE(answerer.seen, QStringList{readFailure});
+        QVERIFY(snapshot(&w) == before);
+        QCOMPARE(pathField(&w)->text(), QStringLiteral("typed.mcm"));
+    }
+
+    // After a page is saved alone, the set counts as saved only while some
+    // file still holds the other page: writing the page over the file that
+    // held the other one leaves the set modified, and that page keeps its
+    // restore points.
+    void pageSavedAloneCountsAsSavedOnlyWhileAFileHoldsTheOther_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("otherEdited");
+        QTest::addColumn<bool>("modifiedAfter");
+        const struct {
+            const char *name;
+            bool holdsTheOtherPage;
+        } targets[] = {
+            {"the loaded file", true},
+            {"another file", false},
+            {"the file of the last 512-character save", true},
+            {"the loaded file after a 512-character save elsewhere", false},
+        };
+        for (int page : {0, 1})
+            for (const auto &target : targets)
+                for (bool otherEdited : {false, true})
+                    QTest::addRow("page %d onto %s, other page %s", page + 1, target.name,
+                                  otherEdited ? "edited" : "not edited")
+                            << page << target.name << otherEdited
+                            << (otherEdited || target.holdsTheOtherPage);
+    }
+    void pageSavedAloneCountsAsSavedOnlyWhileAFileHoldsTheOther()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, target);
+        QFETCH(bool, otherEdited);
+        QFETCH(bool, modifiedAfter);
+        QTemporaryDir dir;
+        const QString loaded = dir.filePath(QStringLiteral("loaded.mcm"));
+        const QString whole = dir.filePath(QStringLiteral("whole.mcm"));
+        const QString another = dir.filePath(QStringLiteral("another.mcm"));
+        const CharSet file = patternSet();
+        writeFile(loaded, mcmBytes(file));
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        load(&w, loaded);
+        if (target.contains(QLatin1String("512-character save"))) {
+            pathField(&w)->setText(whole);
+            QVERIFY(save(&w));
+        }
+        const int other = 1 - page;
+        QPushButton *pageButton = button(&w, "pushButtonPage");
+        if (otherEdited) {
+            pageButton->setChecked(other == 1);
+            edit(&w, 4, 2);
+        }
+        pageButton->setChecked(page == 1);
+        edit(&w, 9, 2);
+        const CharSet set = snapshot(&w);
+
+        QString targetPath = another;
+        if (target == QLatin1String("the loaded file")
+            || target.startsWith(QLatin1String("the loaded file after")))
+            targetPath = loaded;
+        else if (target == QLatin1String("the file of the last 512-character save"))
+            targetPath = whole;
+        {
+            MessageBoxAnswerer replace(QMessageBox::Yes);
+            FileDialogAnswerer answer(targetPath);
+            saveEntry(&w, 2)->trigger();
+            QVERIFY(answer.seen.shown);
+        }
+        QCOMPARE(fileBytes(targetPath), mcmBytes(set, page * 256, 256));
+        QCOMPARE(w.isModified(), modifiedAfter);
+        // The other page's restore points are still what its file held.
+        const CharSet points = restorePoints(&w, page);
+        for (int id = other * 256; id < other * 256 + 256; ++id)
+            for (int i = 0; i < CharSet::RecordBytes; ++i)
+                QCOMPARE(points.byte(id, i), file.byte(id, i));
+
+        MessageBoxAnswerer answerer(QMessageBox::Cancel);
+        QCOMPARE(w.close(), !modifiedAfter);
+        QCOMPARE(answerer.seen, modifiedAfter ? QStringList{saveQuestion} : QStringList());
+        if (!otherEdited)
+            return;
+        // "还原" on the other page brings back the glyph its file held.
+        pageButton->setChecked(other == 1);
+        scene(&w)->clearSelection();
+        cellAt(&w, 4)->setSelected(true);
+        QTest::mouseClick(button(&w, "pushButtonResetChar"), Qt::LeftButton);
+        for (int i = 0; i < CharSet::RecordBytes; ++i)
+            QCOMPARE(snapshot(&w).byte(other * 256 + 4, i), file.byte(other * 256 + 4, i));
+    }
+
+    // Where the folder takes no new file the save writes the file in place;
+    // when that write fails part-way, the old bytes go back, and the box says
+    // whether the file on disk is as it was. The edits stay unsaved.
+    void failedInPlaceWriteTakesBackTheOldBytes_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<qint64>("laterLimit"); // set while the save writes; 0: none
+        QTest::addColumn<bool>("restored");
+        const QByteArray half = mcmBytes(patternSet(), 0, 256);
+        const QByteArray full = mcmBytes(patternSet());
+        QTest::newRow("old file shorter than the limit") << half << qint64(200000) << qint64(0) << true;
+        QTest::newRow("old file longer than the limit") << full << qint64(100000) << qint64(0) << true;
+        QTest::newRow("old bytes cannot go back")
+                << full << qint64(RLIM_INFINITY) << qint64(1000) << false;
+    }
+    void failedInPlaceWriteTakesBackTheOldBytes()
+    {
+        QFETCH(QByteArray, old);
+        QFETCH(qint64, limit);
+        QFETCH(qint64, laterLimit);
+        QFETCH(bool, restored);
+        RUN_UNPRIVILEGED_WHEN_ROOT();
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("font.mcm"));
+        writeFile(target, old);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        load(&w, target);
+        edit(&w, 3, 2);
+        edit(&w, 30, 1);
+        const CharSet points = restorePoints(&w, 0);
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner);
+        });
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(!isWritableByUs(dir.filePath(QStringLiteral("other.mcm"))));
+
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
+        bool saved = true;
+        {
+            FileSizeLimit outer{rlim_t(limit)};
+            QVERIFY(outer.ok);
+            std::optional<FileSizeLimit> later;
+            int steps = 0;
+            QTimer during;
+            connect(&during, &QTimer::timeout, &w, [&] {
+                if (laterLimit && !later && pathField(&w)->text() == progressText && ++steps == 10)
+                    later.emplace(rlim_t(laterLimit));
+            });
+            during.start(0);
+            saved = save(&w);
+            during.stop();
+            QVERIFY(!laterLimit || later);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(answerer.seen, QStringList{restored ? writeFailureFileKept : writeFailureFileChanged});
+        QCOMPARE(fileBytes(target) == old, restored);
+        if (restored)
+            QCOMPARE(fileBytes(target), old);
+        QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("font.mcm")});
+        QCOMPARE(pathField(&w)->text(), target);
+        QVERIFY(w.isModified());
+        QVERIFY(restorePoints(&w, 0) == points);
+
+        // The second page, unedited, is still in the file only if its bytes
+        // went back: the first page saved alone elsewhere tells.
+        answerer.seen.clear();
+        QTemporaryDir elsewhere;
+        {
+            FileDialogAnswerer answer(elsewhere.filePath(QStringLiteral("page1.mcm")));
+            saveEntry(&w, 2)->trigger();
+            QVERIFY(answer.seen.shown);
+        }
+        QVERIFY(answerer.seen.isEmpty());
+        QCOMPARE(w.isModified(), !restored);
+
+        // Once there is room again the same save goes through in place.
+        pathField(&w)->setText(target);
+        QVERIFY(save(&w));
+        QVERIFY(answerer.seen.isEmpty());
+        QCOMPARE(fileBytes(target), mcmBytes(snapshot(&w)));
+        QVERIFY(!w.isModified());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "mainwindowfixture.h"
+#include "startup.h"
 
 #include <QtTest>
 
@@ -24,7 +25,7 @@ class tst_MainWindowFrame : public QObject
 private:
     QTemporaryDir settingsDir;
 
-    static void sendMouse(MainWindow *w, QEvent::Type type, QPoint local, QPoint global,
+    static void sendMouse(QWidget *w, QEvent::Type type, QPoint local, QPoint global,
                           Qt::MouseButton button, Qt::MouseButtons buttons)
     {
         QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
@@ -42,42 +43,135 @@ private slots:
     {
         QVERIFY(settingsDir.isValid());
         isolateSettings(settingsDir);
+        // The windows' sizes come from their forms under the program's style sheet.
+        Startup::prepareApplication(*qApp);
     }
     void init() { settings().clear(); }
 
-    void dragRules_data()
+    // What the three windows share: a left press on the title strip drags
+    // the window, nothing else does; which release ends the drag; the
+    // rounded mask.
+    void sharedFrame_data()
     {
-        QTest::addColumn<Qt::MouseButton>("button");
-        QTest::addColumn<QPoint>("pressAt");
-        QTest::addColumn<bool>("maximized");
-        QTest::addColumn<bool>("follows");
-        QTest::newRow("left on the strip") << Qt::LeftButton << QPoint(200, 10) << false << true;
-        QTest::newRow("left on the strip's edge") << Qt::LeftButton << QPoint(0, 26) << false << true;
-        QTest::newRow("right on the strip") << Qt::RightButton << QPoint(200, 10) << false << false;
-        QTest::newRow("left below the strip") << Qt::LeftButton << QPoint(200, 27) << false << false;
-        QTest::newRow("left in the tab area") << Qt::LeftButton << QPoint(300, 400) << false << false;
-        QTest::newRow("left while maximized") << Qt::LeftButton << QPoint(200, 10) << true << false;
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("strip");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("radius");
+        QTest::addColumn<bool>("rightReleaseEnds"); // or only the left release does
+        QTest::newRow("main window") << QString() << "frameTitleBar" << "labelTitle"
+                                     << QSize(674, 734) << 3 << true;
+        QTest::newRow("picture dialog") << "EditImageDialog" << "frameEditImageBar" << "label"
+                                        << QSize(356, 234) << 7 << true;
+        QTest::newRow("text dialog") << "InputTextDialog" << "frameTitleBar" << "labelTitle"
+                                     << QSize(270, 300) << 3 << false;
     }
-    void dragRules()
+    void sharedFrame()
     {
-        QFETCH(Qt::MouseButton, button);
-        QFETCH(QPoint, pressAt);
-        QFETCH(bool, maximized);
-        QFETCH(bool, follows);
-        MainWindow w;
-        w.move(100, 100);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        if (maximized)
-            w.setWindowState(Qt::WindowMaximized);
-        QCOMPARE(part<QFrame>(&w, "frameTitleBar")->geometry().bottom(), 26);
+        QFETCH(QString, window);
+        QFETCH(QString, strip);
+        QFETCH(QString, title);
+        QFETCH(QSize, size);
+        QFETCH(int, radius);
+        QFETCH(bool, rightReleaseEnds);
+        MainWindow main;
+        QWidget *w = window.isEmpty() ? &main : main.findChild<QWidget *>(window);
+        QVERIFY(w);
+        QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        w->move(100, 100);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->size(), size);
+        auto *stripWidget = w->findChild<QWidget *>(strip);
+        auto *titleWidget = w->findChild<QWidget *>(title);
+        QVERIFY(stripWidget && titleWidget);
+        const QRect bar(stripWidget->mapTo(w, QPoint(0, 0)), stripWidget->size());
+        if (window.isEmpty())
+            QCOMPARE(bar.bottom(), 26);
 
-        const QPoint start = w.pos();
-        sendMouse(&w, QEvent::MouseButtonPress, pressAt, start + pressAt, button, button);
-        sendMouse(&w, QEvent::MouseMove, pressAt, start + pressAt + QPoint(40, 25), Qt::NoButton,
-                  button);
-        QTRY_COMPARE(w.pos(), follows ? start + QPoint(40, 25) : start);
-        sendMouse(&w, QEvent::MouseButtonRelease, pressAt, start + pressAt, button, Qt::NoButton);
+        // A press at `at` (window coordinates) on `target`, a move by (40, 25)
+        // and the release: whether the window followed and stayed there, or
+        // stayed where it was.
+        auto drag = [&](QWidget *target, QPoint at, Qt::MouseButton button) {
+            const QPoint start = w->pos();
+            const QPoint local = target->mapFrom(w, at);
+            const QPoint global = w->mapToGlobal(at);
+            sendMouse(target, QEvent::MouseButtonPress, local, global, button, button);
+            sendMouse(target, QEvent::MouseMove, local, global + QPoint(40, 25), Qt::NoButton,
+                      button);
+            QTest::qWait(20);
+            const bool followed = w->pos() == start + QPoint(40, 25);
+            const bool stayed = w->pos() == start;
+            sendMouse(target, QEvent::MouseButtonRelease, local, global + QPoint(40, 25), button,
+                      Qt::NoButton);
+            const QPoint released = w->pos();
+            w->move(start);
+            QCoreApplication::processEvents();
+            if (followed && released == start + QPoint(40, 25))
+                return QStringLiteral("follows");
+            if (stayed && released == start)
+                return QStringLiteral("stays");
+            return QStringLiteral("went to %1,%2").arg(released.x()).arg(released.y());
+        };
+        QCOMPARE(drag(w, bar.center(), Qt::LeftButton), "follows");
+        QCOMPARE(drag(w, bar.bottomLeft(), Qt::LeftButton), "follows");
+        QCOMPARE(drag(stripWidget, bar.center(), Qt::LeftButton), "follows");
+        QCOMPARE(drag(titleWidget, titleWidget->mapTo(w, QPoint(5, 5)), Qt::LeftButton), "follows");
+        QCOMPARE(drag(w, bar.center(), Qt::RightButton), "stays");
+        QCOMPARE(drag(w, bar.bottomLeft() + QPoint(0, 1), Qt::LeftButton), "stays");
+        QCOMPARE(drag(w, w->rect().center(), Qt::LeftButton), "stays");
+        QWidget *body = w->childAt(w->rect().center());
+        QCOMPARE(drag(body ? body : w, w->rect().center(), Qt::LeftButton), "stays");
+
+        // A right release ends a left drag, or does not; a left release always does.
+        const QPoint start = w->pos();
+        const QPoint grip = bar.center();
+        const QPoint global = w->mapToGlobal(grip);
+        sendMouse(w, QEvent::MouseButtonPress, grip, global, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(w, QEvent::MouseMove, grip, global + QPoint(10, 10), Qt::NoButton,
+                  Qt::LeftButton);
+        QTRY_COMPARE(w->pos(), start + QPoint(10, 10));
+        sendMouse(w, QEvent::MouseButtonRelease, grip, global, Qt::RightButton, Qt::LeftButton);
+        sendMouse(w, QEvent::MouseMove, grip, global + QPoint(60, 60), Qt::NoButton,
+                  Qt::LeftButton);
+        QTest::qWait(20);
+        const QPoint afterRight = rightReleaseEnds ? start + QPoint(10, 10) : start + QPoint(60, 60);
+        QCOMPARE(w->pos(), afterRight);
+        sendMouse(w, QEvent::MouseButtonRelease, grip, global, Qt::LeftButton, Qt::NoButton);
+        sendMouse(w, QEvent::MouseMove, grip, global + QPoint(80, 90), Qt::NoButton, Qt::NoButton);
+        QTest::qWait(20);
+        QCOMPARE(w->pos(), afterRight);
+
+        // Maximized, the strip drags nothing.
+        w->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(w->isMaximized());
+        QTest::qWait(50); // the platform places the maximized window
+        const QPoint maximized = w->pos();
+        sendMouse(w, QEvent::MouseButtonPress, grip, w->mapToGlobal(grip), Qt::LeftButton,
+                  Qt::LeftButton);
+        sendMouse(w, QEvent::MouseMove, grip, w->mapToGlobal(grip) + QPoint(40, 25), Qt::NoButton,
+                  Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(w->pos(), maximized);
+        sendMouse(w, QEvent::MouseButtonRelease, grip, w->mapToGlobal(grip), Qt::LeftButton,
+                  Qt::NoButton);
+        w->setWindowState(Qt::WindowNoState);
+
+        // The rounded mask leaves out the corners and nothing else near them.
+        w->setFixedSize(size);
+        QTRY_COMPARE(w->size(), size);
+        w->update();
+        QTRY_COMPARE(w->mask().boundingRect(), QRect(QPoint(0, 0), size));
+        const QRegion mask = w->mask();
+        const int right = size.width() - 1;
+        const int bottom = size.height() - 1;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom),
+                                    QPoint(right, bottom)})
+            QVERIFY2(!mask.contains(corner),
+                     qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+        QVERIFY(mask.contains(QPoint(radius, 0)));
+        QVERIFY(mask.contains(QPoint(0, radius)));
+        QVERIFY(mask.contains(QPoint(size.width() / 2, size.height() / 2)));
     }
 
     void pressOnTitleLabelReachesTheWindow()
@@ -93,42 +187,6 @@ private slots:
         sendMouse(&w, QEvent::MouseMove, w.mapFromGlobal(global), global + QPoint(-20, 30),
                   Qt::NoButton, Qt::LeftButton);
         QTRY_COMPARE(w.pos(), start + QPoint(-20, 30));
-    }
-
-    void anyReleaseEndsTheDrag()
-    {
-        MainWindow w;
-        w.move(100, 100);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const QPoint at(150, 12);
-        const QPoint start = w.pos();
-        sendMouse(&w, QEvent::MouseButtonPress, at, start + at, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(&w, QEvent::MouseMove, at, start + at + QPoint(10, 10), Qt::NoButton,
-                  Qt::LeftButton);
-        QTRY_COMPARE(w.pos(), start + QPoint(10, 10));
-        sendMouse(&w, QEvent::MouseButtonRelease, at, start + at, Qt::RightButton, Qt::LeftButton);
-        sendMouse(&w, QEvent::MouseMove, at, start + at + QPoint(60, 60), Qt::NoButton,
-                  Qt::LeftButton);
-        QTest::qWait(20);
-        QCOMPARE(w.pos(), start + QPoint(10, 10));
-    }
-
-    void roundedMask()
-    {
-        MainWindow w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTRY_VERIFY(!w.mask().isEmpty());
-        const QRegion mask = w.mask();
-        const int right = w.width() - 1;
-        const int bottom = w.height() - 1;
-        for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom),
-                                    QPoint(right, bottom)})
-            QVERIFY2(!mask.contains(corner), qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
-        QVERIFY(mask.contains(QPoint(3, 0)));
-        QVERIFY(mask.contains(QPoint(0, 3)));
-        QVERIFY(mask.contains(QPoint(w.width() / 2, w.height() / 2)));
     }
 
     // All three windows: the mask is made when the window first paints and
@@ -291,8 +349,8 @@ private slots:
         QCOMPARE(labels.first()->text(), text);
     }
 
-    // However the read-out keeps the bar from laying itself out anew, the
-    // label stands where a status bar's layout puts a label with that text.
+    // Through any sequence of texts, the read-out stands where a status
+    // bar's layout puts a label with that text.
     void readOutStandsWhereTheLayoutPutsIt_data()
     {
         QTest::addColumn<QList<int>>("indexes");

@@ -1,4 +1,5 @@
 #include "mainwindowfixture.h"
+#include "mcmlines.h"
 
 #include <QtTest>
 
@@ -37,6 +38,30 @@ private:
         for (int i = 0; i < McmChar::ByteCount; ++i)
             b.append(static_cast<char>(cs.byte(id, i)));
         return b;
+    }
+    // A character's 64 bytes, filler included.
+    static QByteArray record(const CharSet &cs, int id)
+    {
+        QByteArray b;
+        for (int i = 0; i < McmChar::RecordBytes; ++i)
+            b.append(static_cast<char>(cs.byte(id, i)));
+        return b;
+    }
+    // The 512 characters of an MCM file as its digit lines spell them.
+    static QList<QByteArray> fileRecords(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
+        const QList<QByteArray> lines = strippedLines(f.readAll());
+        QList<QByteArray> records;
+        for (int id = 0; id < 512; ++id) {
+            QByteArray b;
+            for (int k = 0; k < McmChar::RecordBytes; ++k)
+                b.append(static_cast<char>(lines.value(1 + id * 64 + k).toInt(nullptr, 2)));
+            records.append(b);
+        }
+        return records;
     }
     static bool save(MainWindow *w)
     {
@@ -137,8 +162,9 @@ private slots:
         QVERIFY(w.isModified());
     }
 
-    // Undo, redo and the window's own snapshot slot rewrite the cells, never
-    // their restore points: 还原 still goes back to the file.
+    // Undo, redo and the window's own snapshot slot rewrite the cells' bytes;
+    // with no move between, every character stays put with its restore point,
+    // and 还原 still goes back to the file.
     void applyingASnapshotKeepsRestorePoints()
     {
         const QString path = QDir::cleanPath(qEnvironmentVariable("FONTWRIGHT_TESTDATA")
@@ -178,47 +204,197 @@ private slots:
         QCOMPARE(bytes(cellAt(&w, 5)), bytes(file, cellAt(&w, 5)->id()));
     }
 
-    // Restore points belong to the page positions: whatever moves, undos and
-    // redos came between, 还原 returns every position to what it showed at
-    // the last load, filler included.
-    void resetReturnsEachPositionToItsLoadedBytes_data()
+    // 还原 gives every slot back the last loaded or saved glyph, filler
+    // included, of the character standing there, whatever moves, undos, redos
+    // and saves came between, on either page; no other slot changes. The
+    // expected bytes are read from the files themselves, and where each
+    // character stands is followed by a model of the moves kept here.
+    void resetRestoresTheCharacterStandingThere_data()
     {
-        QTest::addColumn<QString>("steps");
-        QTest::newRow("exchange") << "exchange";
-        QTest::newRow("exchange, undo") << "exchange undo";
-        QTest::newRow("exchange, undo, redo") << "exchange undo redo";
-        QTest::newRow("insertion, undo") << "insert undo";
-        QTest::newRow("insertion, exchange, undo, undo, redo") << "insert exchange undo undo redo";
+        QTest::addColumn<QStringList>("steps");
+        // page N shows page N; edit S whitens slot S; swap S,.. T exchanges the
+        // listed slots by the offset that takes the first to T (Shift-drag);
+        // insert S,.. T moves them behind slot T; save writes all 512, and
+        // save undo steps back while the file is being written.
+        const auto row = [](const char *name, const char *steps) {
+            QTest::newRow(name) << QString::fromLatin1(steps).split(QLatin1Char(';'));
+        };
+        row("exchange", "swap 45 47");
+        row("exchange, undo", "swap 45 47;undo");
+        row("exchange, undo, redo", "swap 45 47;undo;redo");
+        row("edit, exchange, undo, undo, redo, redo",
+            "edit 45;swap 45 47;undo;undo;redo;redo");
+        row("insert one", "insert 46 60");
+        row("insert one, undo", "insert 46 60;undo");
+        row("insert several", "insert 44,45,46 100");
+        row("insert several, undo, redo", "insert 44,45,46 100;undo;redo");
+        row("insert, exchange, undo, undo, redo", "insert 46 60;swap 45 47;undo;undo;redo");
+        row("exchange several, undo", "swap 45,46 61;undo");
+        row("edit, exchange, save, undo, undo",
+            "edit 45;swap 45 47;save;undo;undo");
+        row("insert several, save, undo, redo",
+            "edit 46;insert 44,45,46 100;save;undo;redo");
+        row("exchange, save, exchange, save, undo, undo",
+            "edit 47;swap 45 47;save;edit 47;swap 47 30;save;undo;undo;undo");
+        row("insert, undo, exchange", "insert 46 60;undo;swap 45 47");
+        row("edit, exchange, undo during the save, redo", "edit 45;swap 45 47;save undo;redo");
+        row("insert several, edit, undo during the save, undo",
+            "insert 44,45,46 100;edit 101;save undo;undo");
+        row("page 2: exchange, undo, redo", "page 2;swap 64 70;undo;redo");
+        row("page 2: edit, insert several, save, undo, undo",
+            "page 2;edit 65;insert 64,65 90;save;undo;undo");
+        row("both pages: exchange, insert, undo, undo, redo",
+            "swap 45 47;page 2;insert 64,65 90;undo;undo;redo");
+        row("both pages: insert, save, exchange, undo, undo",
+            "page 2;insert 70 80;page 1;save;swap 45 47;page 2;undo;undo");
     }
-    void resetReturnsEachPositionToItsLoadedBytes()
+    void resetRestoresTheCharacterStandingThere()
     {
-        QFETCH(QString, steps);
+        QFETCH(QStringList, steps);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath(QStringLiteral("saved.mcm"));
+        // Characters 45 and 46 of this file carry data in their filler.
+        const QString source = qEnvironmentVariable("FONTWRIGHT_TESTDATA") + "/inav-default.mcm";
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        // Characters 45 and 46 of this file carry data in their filler.
-        const QString source = qEnvironmentVariable("FONTWRIGHT_TESTDATA") + "/inav-default.mcm";
         QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(QString, source));
-        const CharSet loaded = snapshot(&w);
-        QCOMPARE(loaded.byte(45, 54), 0x73);
 
-        const QStringList list = steps.split(QLatin1Char(' '));
-        for (const QString &step : list) {
-            const CharSet before = snapshot(&w);
-            if (step == QLatin1String("exchange"))
-                dragCell(&w, 45, 47, Qt::ShiftModifier);
-            else if (step == QLatin1String("insert"))
-                dragCell(&w, 46, 60);
-            else
-                QTest::mouseClick(step == QLatin1String("undo") ? undoButton(&w) : redoButton(&w),
-                                  Qt::LeftButton);
-            QVERIFY2(snapshot(&w) != before, qPrintable(step));
+        // Characters are named by the id they had in the file. standing[id] is
+        // the character at id; glyph and restore are by character.
+        struct Arrangement
+        {
+            QList<int> standing;
+            QList<QByteArray> glyph;
+        };
+        Arrangement now;
+        QList<QByteArray> restore = fileRecords(source);
+        QCOMPARE(restore.at(45).at(54), char(0x73));
+        for (int id = 0; id < 512; ++id)
+            now.standing.append(id);
+        now.glyph = restore;
+        QStack<Arrangement> undone;
+        QStack<Arrangement> redone;
+        int page = 0;
+        auto idOf = [&](const QString &slot) { return page * 256 + slot.toInt(); };
+
+        auto stepHistory = [&](bool undo) {
+            QStack<Arrangement> &from = undo ? undone : redone;
+            QStack<Arrangement> &to = undo ? redone : undone;
+            QPushButton *button = undo ? undoButton(&w) : redoButton(&w);
+            QCOMPARE(button->isEnabled(), !from.isEmpty());
+            QTest::mouseClick(button, Qt::LeftButton);
+            if (!from.isEmpty()) {
+                to.push(now);
+                now = from.pop();
+            }
+        };
+
+        for (const QString &step : std::as_const(steps)) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            const QString verb = words.at(0);
+            if (verb == QLatin1String("page")) {
+                page = words.at(1).toInt() - 1;
+                auto *pageButton = part<QPushButton>(&w, "pushButtonPage");
+                if (pageButton->isChecked() != (page == 1))
+                    QTest::mouseClick(pageButton, Qt::LeftButton);
+                QCOMPARE(cellAt(&w, 0)->pageIndex(), page);
+                continue;
+            }
+            if (verb == QLatin1String("save")) {
+                // "save undo": an undo comes while the file is being written.
+                const Arrangement written = now;
+                bool undoneDuringWrite = words.size() < 2;
+                QTimer during;
+                connect(&during, &QTimer::timeout, &w, [&] {
+                    if (!undoneDuringWrite
+                        && part<QLineEdit>(&w, "lineEditMcmPath")->text()
+                                   == QStringLiteral("正在保存字库...")) {
+                        undoneDuringWrite = true;
+                        stepHistory(true);
+                    }
+                });
+                during.start(0);
+                part<QLineEdit>(&w, "lineEditMcmPath")->setText(target);
+                QVERIFY(save(&w));
+                during.stop();
+                QVERIFY(undoneDuringWrite);
+                const QList<QByteArray> saved = fileRecords(target);
+                for (int id = 0; id < 512; ++id) {
+                    QCOMPARE(saved.at(id), written.glyph.at(written.standing.at(id)));
+                    restore[written.standing.at(id)] = saved.at(id);
+                }
+                continue;
+            }
+            if (verb == QLatin1String("undo") || verb == QLatin1String("redo")) {
+                stepHistory(verb == QLatin1String("undo"));
+                continue;
+            }
+
+            undone.push(now);
+            redone.clear();
+            QList<int> ids;
+            const QStringList listed = words.at(1).split(QLatin1Char(','));
+            for (const QString &slot : listed)
+                ids.append(idOf(slot));
+            scene(&w)->clearSelection();
+            for (int id : std::as_const(ids))
+                cellAt(&w, id % 256)->setSelected(true);
+            if (verb == QLatin1String("edit")) {
+                part<QComboBox>(&w, "comboBoxDrawColor")->setCurrentIndex(2);
+                QTest::mouseClick(part<QPushButton>(&w, "pushButtonClearChar"), Qt::LeftButton);
+                QByteArray &glyph = now.glyph[now.standing.at(ids.first())];
+                glyph.replace(0, McmChar::ByteCount, QByteArray(McmChar::ByteCount, char(0xAA)));
+                continue;
+            }
+            const int to = idOf(words.at(2));
+            if (verb == QLatin1String("swap")) {
+                dragCell(&w, ids.first() % 256, to % 256, Qt::ShiftModifier);
+                const int d = ids.first() - to;
+                for (int id : std::as_const(ids))
+                    now.standing.swapItemsAt(id, id - d);
+            } else {
+                dragCell(&w, ids.first() % 256, to % 256);
+                // The page's characters in slot order: the moved ones leave,
+                // then go in behind the character that stood at the target.
+                QList<int> order = now.standing.mid(page * 256, 256);
+                QList<int> moved;
+                for (int id : std::as_const(ids))
+                    moved.append(now.standing.at(id));
+                for (int c : std::as_const(moved))
+                    order.removeOne(c);
+                const int behind = order.indexOf(now.standing.at(to)) + 1;
+                for (int k = 0; k < moved.size(); ++k)
+                    order.insert(behind + k, moved.at(k));
+                for (int i = 0; i < 256; ++i)
+                    now.standing[page * 256 + i] = order.at(i);
+            }
         }
 
-        for (int index = 0; index < 256; ++index)
-            cellAt(&w, index)->setSelected(true);
-        QTest::mouseClick(part<QPushButton>(&w, "pushButtonResetChar"), Qt::LeftButton);
-        QVERIFY(snapshot(&w) == loaded);
+        // The set shows what the model says: every slot its character's glyph.
+        const CharSet shown = snapshot(&w);
+        for (int id = 0; id < 512; ++id)
+            QVERIFY2(record(shown, id) == now.glyph.at(now.standing.at(id)),
+                     qPrintable(QString::number(id)));
+
+        for (int p = 0; p < 2; ++p) {
+            QVERIFY(showPage(&w, p));
+            for (int slot = 0; slot < 256; ++slot) {
+                const int id = p * 256 + slot;
+                scene(&w)->clearSelection();
+                cellAt(&w, slot)->setSelected(true);
+                CharSet expected = snapshot(&w);
+                const QByteArray &point = restore.at(now.standing.at(id));
+                for (int i = 0; i < McmChar::RecordBytes; ++i)
+                    expected.setByte(id, i, static_cast<unsigned char>(point.at(i)));
+                QTest::mouseClick(part<QPushButton>(&w, "pushButtonResetChar"), Qt::LeftButton);
+                QVERIFY2(snapshot(&w) == expected,
+                         qPrintable(QStringLiteral("slot %1, character %2")
+                                            .arg(id)
+                                            .arg(now.standing.at(id))));
+            }
+        }
     }
 
     void characterButtons_data()
@@ -232,11 +408,19 @@ private slots:
         const QByteArray blank = filled(0x55);
         const QByteArray black = filled(0x00);
         const QByteArray white = filled(0xAA);
-        QByteArray dot = blank;
-        dot[8 * 3 + 1] = char(0x65); // a white pixel at (5, 8)
-        QByteArray outlined = blank;
-        outlined[7 * 3 + 1] = outlined[9 * 3 + 1] = char(0x45);
-        outlined[8 * 3 + 1] = char(0x21); // black (4, 8), white (5, 8), black (6, 8)
+        const QByteArray dot = drawn(7, {"............",
+                                         ".....o......",
+                                         "............"});
+        const QByteArray outlined = drawn(7, {".....#......",
+                                              "....#o#.....",
+                                              ".....#......"});
+        // Black away from white is no outline.
+        const QByteArray outlinedAndApart = drawn(7, {".....#......",
+                                                      "....#o#...#.",
+                                                      ".....#......"});
+        const QByteArray apart = drawn(7, {"............",
+                                           ".....o....#.",
+                                           "............"});
 
         QTest::newRow("还原 without restore point") << "pushButtonResetChar" << 0 << black << false << black;
         QTest::newRow("还原 to the restore point") << "pushButtonResetChar" << 0 << black << true << blank;
@@ -245,7 +429,9 @@ private slots:
         QTest::newRow("清空 to white") << "pushButtonClearChar" << 2 << blank << false << white;
         QTest::newRow("加边 without white") << "pushButtonAddEdge" << 0 << black << false << black;
         QTest::newRow("加边 around a dot") << "pushButtonAddEdge" << 0 << dot << false << outlined;
-        QTest::newRow("去边 without outline") << "pushButtonRemoveEdge" << 0 << blank << false << blank;
+        QTest::newRow("去边 without outline") << "pushButtonRemoveEdge" << 0 << dot << false << dot;
+        QTest::newRow("去边 of an outline") << "pushButtonRemoveEdge" << 0 << outlinedAndApart << false
+                                          << apart;
         QTest::newRow("反色 on transparent") << "pushButtonReverseColor" << 0 << blank << false << blank;
         QTest::newRow("反色 on black") << "pushButtonReverseColor" << 0 << black << false << white;
     }

@@ -12,10 +12,13 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <functional>
 
@@ -116,6 +119,19 @@ private:
     static QWidget *pageViewport(MainWindow *w)
     {
         return w->findChild<QGraphicsView *>(QStringLiteral("graphicsView"))->viewport();
+    }
+    // A file dropped on the set view, as a drag from the desktop brings it.
+    static void dropOnPage(MainWindow *w, const QString &path, QPointF at)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint p = onPage(w, at);
+        QDragEnterEvent enter(p, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pageViewport(w), &enter);
+        QDragMoveEvent move(p, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pageViewport(w), &move);
+        QDropEvent drop(p, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pageViewport(w), &drop);
     }
     static void checkDialogHistory(MainWindow *w, bool undo, bool redo)
     {
@@ -297,6 +313,118 @@ private slots:
         QCOMPARE(int(cellAt(&w, 2)->pixel(5, 15)), reaches ? 0 : 1);
         QCOMPARE(int(cellAt(&w, 33)->pixel(5, 0)), 0);
         QCOMPARE(int(cellAt(&w, 33)->pixel(5, 1)), 1);
+    }
+
+    // The picture dialog goes only with the placement: a close request from
+    // the window manager is refused as Esc is, and the picture stays placed.
+    void closeRequestLeavesThePlacement()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *pictureDialog = w.findChild<EditImageDialog *>();
+        QVERIFY(pickPicture(&w, picture).seen);
+        QVERIFY(QTest::qWaitForWindowExposed(pictureDialog));
+        QVERIFY(pictureDialog->windowHandle());
+        QVERIFY(!pictureDialog->windowHandle()->close());
+        QTest::keyClick(pictureDialog, Qt::Key_Escape);
+        QVERIFY(pictureDialog->isVisible());
+
+        clickDialog(&w, "pushButtonOk");
+        QVERIFY(!pictureDialog->isVisible());
+        QCOMPARE(int(cellAt(&w, 0)->pixel(10, 10)), 0);
+        QCOMPARE(int(cellAt(&w, 1)->pixel(5, 10)), 2);
+    }
+
+    // Whatever ends the placement besides the dialog's own buttons closes the
+    // dialog, and its buttons then write nothing into the cells; what leaves
+    // the placement on keeps the dialog, whose save still writes the picture.
+    void dialogFollowsThePlacement_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("placing");
+        QTest::newRow("an MCM file dropped") << QStringLiteral("drop set") << false;
+        QTest::newRow("a file dropped that is no picture") << QStringLiteral("drop other") << false;
+        QTest::newRow("a file loaded") << QStringLiteral("load") << true;
+        QTest::newRow("text placement started") << QStringLiteral("text") << true;
+    }
+    void dialogFollowsThePlacement()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, placing);
+        const QString set = QDir::cleanPath(qEnvironmentVariable("FONTWRIGHT_TESTDATA")
+                                            + QStringLiteral("/betaflight-clarity.mcm"));
+        QVERIFY(QFile::exists(set));
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *pictureDialog = w.findChild<EditImageDialog *>();
+        QVERIFY(pickPicture(&w, picture).seen);
+        QVERIFY(pictureDialog->isVisible());
+        // History for the picture, so that discarding would ask.
+        clickDialog(&w, "checkBoxReverseColor");
+        clickDialog(&w, "checkBoxReverseColor");
+
+        if (action == QLatin1String("drop set")) {
+            dropOnPage(&w, set, QPointF(100, 100));
+        } else if (action == QLatin1String("drop other")) {
+            dropOnPage(&w, notAPicture, QPointF(100, 100));
+        } else if (action == QLatin1String("load")) {
+            QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(QString, set));
+        } else {
+            QMenu *menu = w.findChild<QPushButton *>(QStringLiteral("pushButtonAdd"))->menu();
+            menu->actions().value(1)->trigger();
+        }
+        QCOMPARE(pictureDialog->isVisible(), placing);
+
+        const CharSet before = snapshot(&w);
+        const bool wasModified = w.isModified();
+        QSignalSpy announced(scene(&w), &MyScene::charsetChangging);
+        QStringList asked;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, &answer, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        answer.start(10);
+        for (const char *name : {"checkBoxReverseColor", "pushButtonUndo", "pushButtonCancel",
+                                 "pushButtonOk"})
+            dialogPart<QAbstractButton>(&w, name)->click();
+        answer.stop();
+        if (placing) {
+            // Discard asked and was refused; save wrote the picture, inverted
+            // and back.
+            QCOMPARE(asked, QStringList{QStringLiteral("删除图像?")});
+            QCOMPARE(announced.count(), 1);
+            QCOMPARE(int(cellAt(&w, 0)->pixel(10, 10)), 0);
+            QCOMPARE(int(cellAt(&w, 1)->pixel(5, 10)), 2);
+        } else {
+            QCOMPARE(asked, QStringList());
+            QCOMPARE(announced.count(), 0);
+            QVERIFY(snapshot(&w) == before);
+            QCOMPARE(w.isModified(), wasModified);
+        }
+        QVERIFY(!pictureDialog->isVisible());
+    }
+
+    // The folder of the last picture picked is where the next start's
+    // picture dialog opens.
+    void lastPictureIsOfferedAtTheNextStart()
+    {
+        QVERIFY(!QSettings(QStringLiteral("Velquor"), QStringLiteral("Fontwright"))
+                         .contains(QStringLiteral("PicturePath")));
+        {
+            MainWindow w;
+            QVERIFY(pickPicture(&w, picture).seen);
+            QVERIFY(w.close());
+        }
+        MainWindow next;
+        const Answer offered = pickPicture(&next, QString());
+        QVERIFY(offered.seen);
+        QCOMPARE(offered.startDir, files.path());
+        QCOMPARE(offered.startFile, picture);
     }
 };
 

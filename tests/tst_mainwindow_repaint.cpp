@@ -221,61 +221,67 @@ private slots:
         QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
     }
 
-    // The read-out shows exactly what a label of its rich text paints on its
-    // ground, at every text, also after texts of other widths and back.
-    void readOutLooksAsItsRichText()
+    // Whatever the status bar shows beside it, the read-out looks exactly as
+    // a rich-text label of its text looks as a permanent widget of that bar,
+    // through texts of other widths and back: the bar as a whole is compared
+    // with the one where such a label stands in for the hidden read-out.
+    void readOutShowsWhatALabelShowsThere_data()
     {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no message") << QString();
+        QTest::newRow("the set view's tip") << QStringLiteral("tip");
+        QTest::newRow("a message longer than the bar") << QStringLiteral("long");
+    }
+    void readOutShowsWhatALabelShowsThere()
+    {
+        QFETCH(QString, message);
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_VERIFY(!w.mask().isEmpty());
-        QLabel *readOut = part<QStatusBar>(&w, "statusBar")->findChild<QLabel *>();
-        for (int index : {5, 10, 171, 255, 9, 5, 171, 0, 10}) {
+        auto *bar = part<QStatusBar>(&w, "statusBar");
+        QLabel *readOut = bar->findChild<QLabel *>();
+        QVERIFY(readOut);
+        const QString tip = setView(&w)->statusTip();
+        QVERIFY(!tip.isEmpty());
+        bar->clearMessage();
+        if (message == QLatin1String("tip"))
+            bar->showMessage(tip);
+        else if (message == QLatin1String("long"))
+            bar->showMessage(tip + tip + tip);
+        const QRect area(bar->mapTo(&w, QPoint()), bar->size());
+        const QRegion shown = w.mask().translated(-area.topLeft());
+
+        for (int index : {5, 9, 10, 171, 255, 3, -1, 12, 5, 11}) {
             emit scene(&w)->showMcmcharId(index);
             settle();
-            QCOMPARE(readOut->text(),
-                     QStringLiteral("<font color=#FF9500>%1</font>,<font color=#D11C11>0x%2</font> ")
-                         .arg(index, 3, 10, QLatin1Char(' '))
-                         .arg(index, 2, 16, QLatin1Char(' ')));
+            const QRect readOutAt = readOut->geometry();
+            const QImage live = onScreen(&w).copy(area);
+
+            readOut->hide();
             QLabel look;
             look.setTextFormat(Qt::RichText);
+            // A label that has shown a text, as the read-out has: one that
+            // never had any is measured as no text label at all.
+            look.setText(QStringLiteral("0"));
             look.setText(readOut->text());
-            look.setFont(readOut->font());
-            look.setPalette(readOut->palette());
-            look.setAutoFillBackground(true);
-            look.setAlignment(readOut->alignment());
-            look.resize(readOut->size());
-            // A pixmap takes the display's format, as the window's own store does.
-            QPixmap drawn(readOut->size());
-            look.render(&drawn);
-            const QImage expected = drawn.toImage().convertToFormat(QImage::Format_RGB32);
-            const QRect at(readOut->mapTo(&w, QPoint()), readOut->size());
-            const QImage shown = onScreen(&w).copy(at);
-            // Pixels beyond the window's rounded corner are not shown.
-            QCOMPARE(firstDifference(shown, expected, w.mask().translated(-at.topLeft())), QString());
-        }
-    }
-
-    // The read-out fills its own ground, so that nothing beneath it repaints
-    // at each new text; that ground is exactly what the window shows there,
-    // at every width the read-out takes.
-    void readOutGroundIsWhatLiesBeneath()
-    {
-        MainWindow w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTRY_VERIFY(!w.mask().isEmpty());
-        QLabel *readOut = part<QStatusBar>(&w, "statusBar")->findChild<QLabel *>();
-        for (int index : {5, 10, 171, 255, -1, 9}) {
-            emit scene(&w)->showMcmcharId(index);
+            bar->addPermanentWidget(&look, 0);
             settle();
-            QVERIFY(readOut->autoFillBackground());
-            const QImage live = onScreen(&w);
-            QCOMPARE(firstDifference(live, repainted(&w), w.mask()), QString());
-            readOut->setAutoFillBackground(false);
-            w.repaint();
-            QCOMPARE(firstDifference(onScreen(&w), live, w.mask()), QString());
-            readOut->setAutoFillBackground(true);
+            QVERIFY2(look.geometry() == readOutAt,
+                     qPrintable(QStringLiteral("at %1: the label stands at %2,%3 %4x%5")
+                                    .arg(index)
+                                    .arg(look.x())
+                                    .arg(look.y())
+                                    .arg(look.width())
+                                    .arg(look.height())));
+            QCOMPARE(bar->currentMessage().isEmpty(), message.isEmpty());
+            const QImage expected = onScreen(&w).copy(area);
+            bar->removeWidget(&look);
+            readOut->show();
+
+            QVERIFY2(firstDifference(live, expected, shown).isEmpty(),
+                     qPrintable(QStringLiteral("at %1: ").arg(index)
+                                + firstDifference(live, expected, shown)));
         }
     }
 };

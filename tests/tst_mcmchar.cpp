@@ -150,13 +150,20 @@ private slots:
         QTest::addColumn<int>("byte0");
         QTest::addColumn<int>("byte1");
         QTest::addColumn<int>("byte53");
-        QTest::newRow("empty") << QByteArray() << 0 << 0 << 0;
-        QTest::newRow("eight ones") << QByteArray("11111111") << 0xFF << 0 << 0;
-        QTest::newRow("short second group") << QByteArray("0101010111") << 0x55 << 3 << 0;
-        QTest::newRow("not binary") << QByteArray("01210101" "10101010") << 0 << 0xAA << 0;
-        QTest::newRow("full") << QByteArray(432, '1') << 0xFF << 0xFF << 0xFF;
+        QTest::addColumn<QList<int>>("filler");
+        const QList<int> usual(10, 0x55);
+        QTest::newRow("empty") << QByteArray() << 0 << 0 << 0 << usual;
+        QTest::newRow("eight ones") << QByteArray("11111111") << 0xFF << 0 << 0 << usual;
+        QTest::newRow("short second group") << QByteArray("0101010111") << 0x55 << 3 << 0 << usual;
+        QTest::newRow("not binary") << QByteArray("01210101" "10101010") << 0 << 0xAA << 0 << usual;
+        QTest::newRow("full") << QByteArray(432, '1') << 0xFF << 0xFF << 0xFF << usual;
+        QTest::newRow("pixels, then eight filler groups")
+            << QByteArray(432, '0') + QByteArray(64, '1') << 0 << 0 << 0
+            << QList<int>(8, 0xFF) + QList<int>(2, 0x55);
+        // A whole record of 512 digits, then digits that belong to no byte.
         QTest::newRow("over-long is cut")
-            << QByteArray(432, '0') + QByteArray(64, '1') << 0 << 0 << 0;
+            << QByteArray(432, '1') + QByteArray(80, '0') + QByteArray(88, '1') << 0xFF << 0xFF
+            << 0xFF << QList<int>(10, 0x00);
     }
     void setData()
     {
@@ -164,6 +171,7 @@ private slots:
         QFETCH(int, byte0);
         QFETCH(int, byte1);
         QFETCH(int, byte53);
+        QFETCH(QList<int>, filler);
         McmChar c;
         c.backup();
         c.setData(digits);
@@ -172,6 +180,8 @@ private slots:
         QCOMPARE(int(c.byte(53)), byte53);
         for (int i = 2; i < 53; ++i)
             QCOMPARE(int(c.byte(i)), digits.size() >= 432 ? byte53 : 0);
+        for (int k = 0; k < 10; ++k)
+            QCOMPARE(int(c.byte(54 + k)), filler.at(k));
         c.reset(); // the restore point is untouched
         QCOMPARE(int(c.byte(0)), 0x55);
     }
@@ -410,8 +420,8 @@ private slots:
 
     // The cell paints exactly as one 1 x 1 fill per pixel would, at every zoom
     // the editor uses and at offsets that do not fall on device pixels, on
-    // screens with and without alpha, hovered or not, and again after its
-    // pixels change.
+    // screens with and without alpha, of 16 bits and of the display's own
+    // format, hovered or not, and again after its pixels change.
     void paintMatchesPixelByPixel_data()
     {
         QTest::addColumn<qreal>("scale");
@@ -428,6 +438,18 @@ private slots:
         QTest::newRow("15x, hovered") << 15.0 << QPointF(4, 0) << alpha << true;
         QTest::newRow("15x, half-pixel offset") << 15.0 << QPointF(0.5, 0.5) << alpha << false;
         QTest::newRow("13x, odd offset") << 13.0 << QPointF(3.3, 7.7) << alpha << false;
+        // A 16-bit screen blends in its own way; every zoom, hovered or not.
+        for (int scale = 1; scale <= 15; ++scale)
+            for (bool hover : {false, true})
+                QTest::addRow("%dx, 16-bit screen%s", scale, hover ? ", hovered" : "")
+                    << qreal(scale) << QPointF(scale % 2 ? 1 : 0, 2) << QImage::Format_RGB16 << hover;
+        // No format: into pixmaps, which take the display's own format, as
+        // the window's store and its grabs do.
+        const QImage::Format pixmap = QImage::Format_Invalid;
+        QTest::newRow("1x, pixmap") << 1.0 << QPointF(0, 0) << pixmap << false;
+        QTest::newRow("2x, pixmap") << 2.0 << QPointF(3, 1) << pixmap << false;
+        QTest::newRow("2x, pixmap, hovered") << 2.0 << QPointF(0, 0) << pixmap << true;
+        QTest::newRow("15x, pixmap") << 15.0 << QPointF(1, 1) << pixmap << false;
     }
     void paintMatchesPixelByPixel()
     {
@@ -455,26 +477,37 @@ private slots:
                 c->setPixel(11, 17, 0);
                 c->setPixel(5, 9, 1);
             }
-            QImage got(size, format);
-            QImage want(size, format);
-            got.fill(Qt::darkCyan);
-            want.fill(Qt::darkCyan);
+            QImage gotImage(size, format);
+            QImage wantImage(size, format);
+            QPixmap gotPixmap(size);
+            QPixmap wantPixmap(size);
+            QPaintDevice *got = &gotImage;
+            QPaintDevice *want = &wantImage;
+            if (format == QImage::Format_Invalid) {
+                got = &gotPixmap;
+                want = &wantPixmap;
+            }
             QStyleOptionGraphicsItem option;
             {
-                QPainter p(&got);
+                QPainter p(got);
+                p.fillRect(QRect(QPoint(), size), Qt::darkCyan);
                 p.translate(offset);
                 p.scale(scale, scale);
                 c->paint(&p, &option);
             }
             {
-                QPainter p(&want);
+                QPainter p(want);
+                p.fillRect(QRect(QPoint(), size), Qt::darkCyan);
                 p.translate(offset);
                 p.scale(scale, scale);
                 for (int y = 0; y < 18; ++y)
                     for (int x = 0; x < 12; ++x)
                         p.fillRect(QRectF(x, y, 1, 1), table[c->pixel(x, y)]);
             }
-            QCOMPARE(got, want);
+            if (format == QImage::Format_Invalid)
+                QCOMPARE(gotPixmap.toImage(), wantPixmap.toImage());
+            else
+                QCOMPARE(gotImage, wantImage);
         }
     }
 

@@ -442,16 +442,34 @@ private slots:
         QVERIFY(!showsColour(page->view.viewport()->grab().toImage(), page->view, redAt, red));
     }
 
+    // Cells 5 and 7 moved two slots back would take slot 3 and the selected
+    // cell 5: no frame, neither on the top row nor on the edges of those slots.
     void noMarkerForFailingExchange()
     {
+        const QColor red(255, 58, 47);
+        auto framed = [&](const QImage &shot, int slot) {
+            const QPointF o = McmChar::slotPos(slot);
+            for (const QPointF edge : {o + QPointF(0, 9), o + QPointF(12, 9), o + QPointF(6, 0),
+                                       o + QPointF(6, 18)})
+                if (showsColour(shot, page->view, edge, red))
+                    return true;
+            return false;
+        };
         page->select({5, 7});
         page->press(centreOf(5));
+        // Three slots on the exchange works: its frame shows where these samples look.
+        page->drag(centreOf(8) + QPointF(6, 0), Qt::ShiftModifier);
+        const QImage working = page->view.viewport()->grab().toImage();
+        QVERIFY(framed(working, 8));
+        QVERIFY(framed(working, 10));
+
         const QPointF to = centreOf(3) + QPointF(6, 0);
         page->drag(to, Qt::ShiftModifier);
         const QImage shot = page->view.viewport()->grab().toImage();
         for (int x = 0; x < 192; ++x)
-            QVERIFY(shot.pixelColor(page->view.mapFromScene(QPointF(x + 0.5, 0.5)))
-                    != QColor(255, 58, 47));
+            QVERIFY(shot.pixelColor(page->view.mapFromScene(QPointF(x + 0.5, 0.5))) != red);
+        QVERIFY(!framed(shot, 3));
+        QVERIFY(!framed(shot, 5));
         page->release(to, Qt::ShiftModifier);
     }
 

@@ -562,6 +562,64 @@ private slots:
         QCOMPARE(int(page.cells[0]->pixel(6, 10)), 2);
     }
 
+    // At every step of a stroke the view shows what a full repaint of it
+    // shows, though each step repaints only around its newest piece; and
+    // once released, the picture holds what the stroke showed.
+    void pendingStrokeEqualsFullRepaint_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QPointF>("pos");
+        QTest::addColumn<qreal>("zoom");
+        for (qreal zoom : {1.0, 2.0})
+            for (const QPointF &pos : {QPointF(10, 10), QPointF(10.5, 10.5)})
+                for (int width = 1; width <= 4; ++width)
+                    QTest::addRow("%gx, at %g, width %d", zoom, pos.x(), width) << width << pos << zoom;
+    }
+    void pendingStrokeEqualsFullRepaint()
+    {
+        QFETCH(int, width);
+        QFETCH(QPointF, pos);
+        QFETCH(qreal, zoom);
+        Page page;
+        page.view.resetTransform();
+        page.view.scale(zoom, zoom);
+        QVERIFY(page.show());
+        page.scene.addEditImage(makePixmap(60, 80, pattern), pos);
+        page.scene.eraserTool(true, 1, width);
+        QCoreApplication::processEvents();
+        // What the view's window holds, and the view painted afresh.
+        auto live = [&] {
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(page.view.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        auto full = [&] {
+            return page.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        auto settle = [] {
+            QTest::qWait(20);
+            QCoreApplication::processEvents();
+        };
+        // Shallow and steep pieces, long and short, some leaving the picture.
+        const QList<QPointF> stroke{{5, 5},     {9, 6},   {31, 11}, {52.5, 17.5}, {20, 70},
+                                    {21.5, 40}, {55, 75}, {3, 61},  {41, 2},      {70, 30},
+                                    {44, 33},   {45, 52}};
+        auto viewPoint = [&](QPointF p) { return page.view.mapFromScene(pos + p); };
+        QTest::mousePress(page.view.viewport(), Qt::LeftButton, {}, viewPoint(stroke.first()));
+        QImage shown;
+        for (const QPointF &p : stroke) {
+            QTest::mouseMove(page.view.viewport(), viewPoint(p));
+            settle();
+            shown = live();
+            QCOMPARE(shown, full());
+        }
+        QTest::mouseRelease(page.view.viewport(), Qt::LeftButton, {}, viewPoint(stroke.last()));
+        settle();
+        QCOMPARE(live(), full());
+        QCOMPARE(live(), shown);
+    }
+
     void undoRedo()
     {
         Page page;

@@ -1,7 +1,9 @@
 // Starts the built editor on a real X server (Xvfb) with a settings file that
-// names an MCM file, and checks the window that appears: its size, that it
-// asks for no frame, that it shows the loaded characters, and that a click on
-// its close button ends the program cleanly with its settings written.
+// names a copy of an MCM file, and checks the window that appears: its size,
+// that it asks for no frame, that it shows the loaded characters, that the
+// file itself loads through the browse dialog, and that a click on its close
+// button ends the program cleanly with its settings written, the loaded path
+// among them.
 //
 // usage: windowcheck <fontwright> <file.mcm> <output folder>
 
@@ -47,8 +49,8 @@ QString run(const QString &program, const QStringList &args)
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-// The top-level X window of the process, once it is viewable.
-QString findWindow(qint64 pid)
+// A top-level X window of the process other than `other`, once it is viewable.
+QString findWindow(qint64 pid, const QString &other = QString())
 {
     const QString tree = run("xwininfo", {"-root", "-children"});
     static const QRegularExpression line(R"(^\s+(0x[0-9a-f]+) )",
@@ -56,6 +58,8 @@ QString findWindow(qint64 pid)
     auto it = line.globalMatch(tree);
     while (it.hasNext()) {
         const QString id = it.next().captured(1);
+        if (id == other)
+            continue;
         const QString pidProp = run("xprop", {"-id", id, "_NET_WM_PID"});
         if (!pidProp.contains(QString(" = %1").arg(pid)))
             continue;
@@ -92,12 +96,19 @@ int main(int argc, char *argv[])
     const QString mcmPath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     const QString outDir = QString::fromLocal8Bit(argv[3]);
 
+    // The editor starts with a copy of the file, so that the path it stores at
+    // the end can only be the one it loaded later.
     QTemporaryDir config;
+    const QString startPath = config.filePath("start.mcm");
+    if (!QFile::copy(mcmPath, startPath)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(mcmPath));
+        return 2;
+    }
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     {
         QSettings settings("Velquor", "Fontwright");
         settings.clear();
-        settings.setValue("McmFilePath", mcmPath);
+        settings.setValue("McmFilePath", startPath);
         settings.sync();
     }
     const QString settingsFile = config.path() + "/Velquor/Fontwright.conf";
@@ -113,13 +124,16 @@ int main(int argc, char *argv[])
     app.processEvents();
     auto *setView = reference.findChild<QGraphicsView *>("graphicsView");
     auto *closeButton = reference.findChild<QPushButton *>("titleClose");
-    if (!setView || !closeButton) {
-        std::fprintf(stderr, "the main window lacks graphicsView or titleClose\n");
+    auto *browseButton = reference.findChild<QPushButton *>("pushButtonBrowseMcm");
+    if (!setView || !closeButton || !browseButton) {
+        std::fprintf(stderr,
+                     "the main window lacks graphicsView, titleClose or pushButtonBrowseMcm\n");
         return 2;
     }
     const QPoint pageOrigin =
         setView->viewport()->mapTo(&reference, setView->mapFromScene(QPointF(0, 0)));
     const QPoint closeCentre = closeButton->mapTo(&reference, closeButton->rect().center());
+    const QPoint browseCentre = browseButton->mapTo(&reference, browseButton->rect().center());
     const QImage expected = reference.grab().toImage();
     reference.hide();
 
@@ -245,6 +259,28 @@ int main(int argc, char *argv[])
               .arg(home)
               .arg(looked));
 
+    // The file itself, chosen in the browse dialog by its typed path.
+    const QString loadedPath = QDir::cleanPath(mcmPath);
+    run("xdotool", at(browseCentre) + QStringList{"click", "1"});
+    QString dialog;
+    for (int i = 0; i < 100 && dialog.isEmpty(); ++i) {
+        QThread::msleep(50);
+        dialog = findWindow(editor.processId(), id);
+    }
+    check(!dialog.isEmpty(), "the browse button opens a dialog");
+    if (!dialog.isEmpty()) {
+        QThread::msleep(300);
+        run("xdotool", {"type", "--delay", "2", loadedPath});
+        run("xdotool", {"key", "Return"});
+        bool gone = false;
+        for (int i = 0; i < 100 && !gone; ++i) {
+            QThread::msleep(50);
+            gone = !run("xwininfo", {"-id", dialog}).contains("IsViewable");
+        }
+        check(gone, "the dialog closes on the typed path");
+        QThread::msleep(300);
+    }
+
     const QDateTime settingsBefore = QFileInfo(settingsFile).lastModified();
     run("xdotool", {"mousemove", "--window", QString::number(id.toULongLong(nullptr, 16)),
                     QString::number(closeCentre.x()), QString::number(closeCentre.y())});
@@ -257,10 +293,11 @@ int main(int argc, char *argv[])
           QString("it exits with 0 (%1)").arg(editor.exitCode()));
 
     QSettings written(settingsFile, QSettings::IniFormat);
-    check(written.value("McmFilePath").toString() == mcmPath
+    check(written.value("McmFilePath").toString() == loadedPath
               && !written.value("InstallPath").toString().isEmpty()
               && QFileInfo(settingsFile).lastModified() >= settingsBefore,
-          "it has written its settings");
+          QString("it has written its settings, the loaded file's path among them (%1)")
+              .arg(written.value("McmFilePath").toString()));
 
     std::printf("%s\n", failures ? "window check FAILED" : "window check passed");
     return failures ? 1 : 0;

@@ -14,4 +14,4 @@ runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 chmod 700 "$runtime"
 XDG_RUNTIME_DIR=$runtime xvfb-run -a -s "-screen 0 1280x1024x24" \
-    env QT_QPA_PLATFORM=xcb ./build/tests/bench_window --rounds 9
+    env QT_QPA_PLATFORM=xcb ./build/tests/bench_window --rounds 9 --check

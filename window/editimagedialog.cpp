@@ -3,10 +3,10 @@
 #include "ui_editimagedialog.h"
 #include "windowframe.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPushButton>
 
 namespace {
 // Tool ids: an eyedropper's id is the pixel value its row replaces into.
@@ -34,10 +34,7 @@ EditImageDialog::EditImageDialog(QWidget *parent)
 
     connect(ui->checkBoxKeepRadio, &QCheckBox::clicked, this, &EditImageDialog::keepRadio);
 
-    // No button is the dialog's default: Return would click whichever one Qt picked.
-    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
-    for (QPushButton *button : buttons)
-        button->setAutoDefault(false);
+    WindowFrame::noDefaultButton(this);
 }
 
 EditImageDialog::~EditImageDialog()
@@ -193,6 +190,13 @@ void EditImageDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// The window manager's close (Alt+F4, a taskbar's close) is refused for the
+// same reason; the scene hides the dialog when the placement ends.
+void EditImageDialog::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }
 
 void EditImageDialog::paintEvent(QPaintEvent *)

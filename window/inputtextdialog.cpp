@@ -11,6 +11,8 @@ InputTextDialog::InputTextDialog(QWidget *parent)
 {
     ui->setupUi(this);
     WindowFrame::makeFrameless(this);
+    // Return must never press 清屏: the typed text has no undo.
+    WindowFrame::noDefaultButton(this);
 }
 
 InputTextDialog::~InputTextDialog()

@@ -1,5 +1,4 @@
 #include "mainwindow.h"
-#include "readoutlabel.h"
 #include "ui_mainwindow.h"
 
 #include "editimagedialog.h"
@@ -19,6 +18,8 @@
 #include <QPixmap>
 #include <QSettings>
 
+#include <vector>
+
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
@@ -27,9 +28,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setWindowTitle(QStringLiteral("ZR5310字库编辑工具"));
     ui->labelTitle->setText(QStringLiteral("ZR5310字库编辑工具 - Velquor有限公司 2016-08-12"));
 
-    statusRight = new ReadOutLabel;
-    statusRight->setAutoFillBackground(true);
-    readOutMeasure = new QLabel;
+    statusRight = new QLabel;
+    statusRight->setTextFormat(Qt::RichText);
     ui->statusBar->addPermanentWidget(statusRight, 0);
 
     dragging = false;
@@ -45,6 +45,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
         cell->setPageIndex(l / 256);
         cell->setIndex(l % 256);
         cell->updatePos();
+        McmChar::RestorePoint point = cell->restorePoint();
+        point.character = l;
+        cell->setRestorePoint(point);
         chars.append(cell);
         connect(cell, &McmChar::requestChangeColor, &scene, &MyScene::changeItemColor);
     }
@@ -151,7 +154,6 @@ MainWindow::~MainWindow()
     delete ui->pushButtonAdd->menu();
     delete ui;
     delete settings;
-    delete readOutMeasure;
     // The cells go while the scene is still whole: deleting a selected cell
     // runs the scene's own selection handler.
     qDeleteAll(chars);
@@ -164,15 +166,23 @@ CharSet MainWindow::charset()
     for (const McmChar *cell : std::as_const(chars)) {
         for (int i = 0; i < McmChar::RecordBytes; ++i)
             cs.setByte(cell->id(), i, cell->byte(i));
+        cs.setStanding(cell->id(), cell->restorePoint().character);
     }
     return cs;
 }
 
 void MainWindow::populateScene(CharSet cs)
 {
+    // The cells stay where they are and take the bytes by id; each restore
+    // point goes with its character to where the snapshot has it, so 还原
+    // never gives a slot another character's glyph.
+    std::vector<McmChar::RestorePoint> points(CharSet::CharCount);
+    for (const McmChar *cell : std::as_const(chars))
+        points[cell->restorePoint().character] = cell->restorePoint();
     for (McmChar *cell : std::as_const(chars)) {
         for (int i = 0; i < McmChar::RecordBytes; ++i)
             cell->setByte(i, cs.byte(cell->id(), i));
+        cell->setRestorePoint(points[cs.standing(cell->id())]);
     }
     scene.update();
 }

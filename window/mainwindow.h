@@ -5,8 +5,6 @@
 #include "myscene.h"
 
 #include <QButtonGroup>
-#include <QHash>
-#include <QImage>
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
@@ -98,6 +96,8 @@ private:
     void applyToTargets(const std::function<void(McmChar *)> &operation);
     // Asks whether to save unsaved changes first; false when the caller must stop.
     bool settleUnsavedChanges();
+    // Pages whose restore points only that file held are now in no file.
+    void losePagesHeldBy(const QString &file);
 
     Ui::MainWindow *ui;
     QSettings *settings = nullptr;
@@ -110,9 +110,6 @@ private:
     InputTextDialog *inputTextDialog = nullptr;
     QButtonGroup toolGroup;
     QLabel *statusRight = nullptr;
-    QLabel *readOutMeasure = nullptr; // never shown: tells a read-out's natural width
-    QHash<int, int> readOutWidths;     // natural width by cell index, as measured
-    QHash<int, QImage> readOutGrounds; // what lies beneath the read-out, by its width
     QString picturePath;
     QStack<CharSet> undoStack;
     QStack<CharSet> redoStack;
@@ -120,6 +117,15 @@ private:
     int currentPage = 0;
     bool saving = false; // a save is writing; the event loop runs meanwhile
     QString savingPath;
+    // Per page, the file that holds what the page's restore points hold, as
+    // a canonical path (empty before the first load or save); lost once that
+    // file was written over with something else, so that no file holds it.
+    struct PageFile
+    {
+        QString path;
+        bool lost = false;
+    };
+    PageFile pageFiles[2];
 };
 
 #endif // MAINWINDOW_H

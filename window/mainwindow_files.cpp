@@ -14,13 +14,24 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-void warnCannotWrite()
+enum class FileOnDisk { Untouched, Restored, Changed };
+
+void warnCannotWrite(FileOnDisk file = FileOnDisk::Untouched)
 {
-    QMessageBox::warning(nullptr, QStringLiteral("警告"),
-                         QStringLiteral("<font color=red>无法读写指定的mcm文件.</color>"));
+    QString text = QStringLiteral("<font color=red>无法读写指定的mcm文件.</color>");
+    if (file == FileOnDisk::Restored)
+        text += QStringLiteral("<br>磁盘上的文件保持原样.");
+    else if (file == FileOnDisk::Changed)
+        text += QStringLiteral("<br>磁盘上的文件已被部分改写, 未能恢复原样.");
+    QMessageBox::warning(nullptr, QStringLiteral("警告"), text);
 }
 
 void warnCannotOpen()
@@ -29,6 +40,72 @@ void warnCannotOpen()
                          QStringLiteral("<font color=red>无法打开指定的mcm文件.</color>"));
 }
 
+// What a path names, links followed: nothing to be seen there, a plain
+// file, or some other node (FIFO, socket, device, folder).
+enum class Node { Missing, PlainFile, Other };
+
+Node nodeAt(const QString &path)
+{
+    struct stat info;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return Node::Missing;
+    return S_ISREG(info.st_mode) ? Node::PlainFile : Node::Other;
+}
+
+// Opens a plain file without waiting: a FIFO would wait for its other end.
+// What was opened is checked, not the name, which may name another node by
+// the time it is opened.
+bool openPlainFile(QFile &file, const QString &path, QIODevice::OpenMode mode)
+{
+    const int access = mode & QIODevice::WriteOnly ? O_RDWR : O_RDONLY;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+// An existing file written over where it lies, for a folder that takes no
+// new file. Its old bytes are kept, so that a write failing part-way can
+// put them back.
+class InPlaceFile
+{
+public:
+    QIODevice *open(const QString &path)
+    {
+        // Unbuffered, so that what the device takes has reached the file.
+        if (!openPlainFile(file, path, QIODevice::ReadWrite | QIODevice::Unbuffered))
+            return nullptr;
+        old = file.readAll();
+        if (file.error() != QFileDevice::NoError || !file.seek(0))
+            return nullptr;
+        return &file;
+    }
+    // Ends the file where the new contents end.
+    bool finish() { return file.resize(file.pos()) && ::fsync(file.handle()) == 0; }
+    // After a failed write: the old bytes back over what was written.
+    FileOnDisk restore()
+    {
+        const qint64 reached = ::lseek(file.handle(), 0, SEEK_CUR);
+        if (reached == 0)
+            return FileOnDisk::Untouched;
+        const QByteArray back = old.left(reached);
+        const bool restored = reached > 0 && file.seek(0) && file.write(back) == back.size()
+                && file.resize(old.size()) && ::fsync(file.handle()) == 0;
+        return restored ? FileOnDisk::Restored : FileOnDisk::Changed;
+    }
+
+private:
+    QFile file;
+    QByteArray old;
+};
+
 } // namespace
 
 void MainWindow::populateScene(QString path)
@@ -36,10 +113,9 @@ void MainWindow::populateScene(QString path)
     if (saving || !settleUnsavedChanges())
         return;
 
-    // Only a plain file is read: opening a FIFO would wait for a writer, and
-    // a device or a pipe need never end.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.isSequential()) {
+    // Only a plain file is read: a device or a pipe need never end.
+    QFile file;
+    if (!openPlainFile(file, path, QIODevice::ReadOnly)) {
         warnCannotOpen();
         return;
     }
@@ -54,6 +130,9 @@ void MainWindow::populateScene(QString path)
     }
     ui->pushButtonResetChar->setEnabled(true);
     ui->lineEditMcmPath->setText(path);
+    const QString held = QFileInfo(path).canonicalFilePath();
+    for (PageFile &page : pageFiles)
+        page = {held, false};
     undoStack.clear();
     ui->pushButtonUndo->setEnabled(false);
     redoStack.clear();
@@ -83,11 +162,21 @@ bool MainWindow::saveCharset()
     if (saving)
         return false;
     const QString path = ui->lineEditMcmPath->text();
+    // Only a plain file takes the set: a FIFO would wait for a reader, a
+    // device would swallow the set, and no other node may be replaced.
+    const Node target = nodeAt(path);
+    if (path.isEmpty() || target == Node::Other) {
+        warnCannotWrite();
+        return false;
+    }
     // The old file is replaced only once the whole set is written; where the
-    // folder takes no new file, a writable file is written in place.
+    // folder takes no new file, an existing file is written in place.
     QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+    InPlaceFile inPlace;
+    QIODevice *out = &file;
+    if (!file.open(QIODevice::WriteOnly))
+        out = target == Node::PlainFile ? inPlace.open(path) : nullptr;
+    if (!out) {
         warnCannotWrite();
         return false;
     }
@@ -98,35 +187,55 @@ bool MainWindow::saveCharset()
     const CharSet cs = charset();
     const int first = saveAs256 ? currentPage * 256 : 0;
     const int count = saveAs256 ? 256 : CharSet::CharCount;
-    const bool written = McmFile::write(&file, cs, first, count, [] {
+    const bool written = McmFile::write(out, cs, first, count, [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }) && file.commit();
+    }) && (out == &file ? file.commit() : inPlace.finish());
     saving = false;
 
     if (!written) {
         ui->lineEditMcmPath->setText(path);
-        warnCannotWrite();
+        const FileOnDisk left = out == &file ? FileOnDisk::Untouched : inPlace.restore();
+        if (left == FileOnDisk::Changed)
+            losePagesHeldBy(QFileInfo(path).canonicalFilePath());
+        warnCannotWrite(left);
         return false;
     }
     ui->lineEditMcmPath->setText(file.fileName());
+    // A page saved alone over the file of the other page leaves that page in
+    // no file; the saved pages are in this one now.
+    const QString savedFile = QFileInfo(path).canonicalFilePath();
+    losePagesHeldBy(savedFile);
+    for (int page = first / 256; page < (first + count) / 256; ++page)
+        pageFiles[page] = {savedFile, false};
 
-    // The saved positions take the saved bytes as restore points, not the
+    // The characters written take the saved bytes as restore points, not the
     // cells' bytes: an edit made while the file was written is not in it.
-    // A page saved alone leaves the other page's points as they were. What
-    // still differs from its restore point is in no file.
-    for (McmChar *cell : std::as_const(chars)) {
-        if (cell->id() < first || cell->id() >= first + count)
-            continue;
-        McmChar::RestorePoint point;
+    // Each is found by name, as a move or a history step meanwhile may have
+    // taken it elsewhere. A page saved alone leaves the other page's points
+    // as they were. What still differs from its restore point is in no file.
+    std::vector<McmChar *> holding(CharSet::CharCount);
+    for (McmChar *cell : std::as_const(chars))
+        holding[cell->restorePoint().character] = cell;
+    for (int id = first; id < first + count; ++id) {
+        McmChar *cell = holding[cs.standing(id)];
+        McmChar::RestorePoint point = cell->restorePoint();
         for (int i = 0; i < McmChar::RecordBytes; ++i)
-            point.bytes[i] = cs.byte(cell->id(), i);
+            point.bytes[i] = cs.byte(id, i);
         point.set = true;
         cell->setRestorePoint(point);
     }
-    modified = !std::all_of(chars.cbegin(), chars.cend(),
+    modified = pageFiles[0].lost || pageFiles[1].lost
+            || !std::all_of(chars.cbegin(), chars.cend(),
                             [](const McmChar *cell) { return cell->atRestorePoint(); });
     ui->pushButtonResetChar->setEnabled(true);
     return true;
+}
+
+void MainWindow::losePagesHeldBy(const QString &file)
+{
+    for (PageFile &page : pageFiles)
+        if (!page.path.isEmpty() && page.path == file)
+            page = {QString(), true};
 }
 
 void MainWindow::saveCharsetAs()
@@ -170,14 +279,18 @@ void MainWindow::loadSettings()
 
 void MainWindow::saveSettings()
 {
+    // A settings object keeps the first error it met for good, and a file it
+    // could not parse is an error too, though the write goes through. A
+    // fresh object on the same file tells of this write alone, and only a
+    // write that was refused is reported.
+    QSettings store(settings->fileName(), settings->format());
     // While a save runs the path field shows its progress, not the file.
-    settings->setValue(QStringLiteral("McmFilePath"),
-                       saving ? savingPath : ui->lineEditMcmPath->text());
-    settings->setValue(QStringLiteral("PicturePath"), picturePath);
-    settings->setValue(QStringLiteral("InstallPath"), QCoreApplication::applicationFilePath());
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
+    store.setValue(QStringLiteral("McmFilePath"), saving ? savingPath : ui->lineEditMcmPath->text());
+    store.setValue(QStringLiteral("PicturePath"), picturePath);
+    store.setValue(QStringLiteral("InstallPath"), QCoreApplication::applicationFilePath());
+    store.sync();
+    if (store.status() == QSettings::AccessError)
         QMessageBox::warning(nullptr, QStringLiteral("警告"),
                              QStringLiteral("<font color=red>无法写入设置文件 %1.</color>")
-                                     .arg(settings->fileName().toHtmlEscaped()));
+                                     .arg(store.fileName().toHtmlEscaped()));
 }

@@ -63,53 +63,7 @@ void MainWindow::showMcmCharId(int index)
                   : QStringLiteral("<font color=#FF9500>%1</font>,<font color=#D11C11>0x%2</font> ")
                         .arg(index, 3, 10, QLatin1Char(' '))
                         .arg(index, 2, 16, QLatin1Char(' '));
-    // A label of free size makes the status bar lay itself out and repaint
-    // whole (its long status tip included) at every new text. Held at the
-    // size the layout gave it, the label repaints alone while its natural
-    // width stays; a new width goes to the layout as before.
-    if (!statusRight->isVisible()) {
-        statusRight->setMinimumSize(0, 0);
-        statusRight->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        statusRight->setText(text);
-        return;
-    }
-    // The width is the text's alone (the label's font never changes), so
-    // each of the 257 texts is measured once.
-    auto known = readOutWidths.constFind(index);
-    if (known == readOutWidths.constEnd()) {
-        readOutMeasure->setFont(statusRight->font());
-        readOutMeasure->setText(text);
-        known = readOutWidths.insert(index, readOutMeasure->sizeHint().width());
-    }
-    const int width = *known;
-    const bool grounded = statusRight->palette().brush(QPalette::Window).style()
-                          == Qt::TexturePattern;
-    statusRight->setFixedSize(statusRight->size());
     statusRight->setText(text);
-    if (width == statusRight->width() && grounded)
-        return;
-    // The label fills itself with exactly what the window and the bar paint
-    // beneath it (the window as the ground of everything, the bar over it),
-    // so that neither repaints at each new read-out. The label keeps its
-    // right edge as its width changes.
-    auto ground = readOutGrounds.constFind(width);
-    if (ground == readOutGrounds.constEnd()) {
-        const QRect area(statusRight->geometry().right() - width + 1, statusRight->y(), width,
-                         statusRight->height());
-        QImage beneath(area.size(), QImage::Format_RGB32);
-        if (!area.isEmpty()) {
-            render(&beneath, QPoint(),
-                   QRegion(QRect(ui->statusBar->mapTo(this, area.topLeft()), area.size())),
-                   QWidget::DrawWindowBackground);
-            ui->statusBar->render(&beneath, QPoint(), QRegion(area), QWidget::RenderFlags());
-        }
-        ground = readOutGrounds.insert(width, beneath);
-    }
-    QPalette palette = statusRight->palette();
-    palette.setBrush(QPalette::Window, QBrush(*ground));
-    statusRight->setPalette(palette);
-    if (width != statusRight->width())
-        statusRight->setFixedSize(width, statusRight->height());
 }
 
 void MainWindow::zoomDetailView(bool forward)

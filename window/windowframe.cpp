@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QWidget>
 
 namespace WindowFrame {
@@ -10,6 +11,13 @@ namespace WindowFrame {
 void makeFrameless(QWidget *window)
 {
     window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+}
+
+void noDefaultButton(QWidget *window)
+{
+    const QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons)
+        button->setAutoDefault(false);
 }
 
 void applyRoundedMask(QWidget *window, qreal radius)

@@ -15,6 +15,10 @@ namespace WindowFrame {
 // Frameless, so that only the rounded client area shows on every platform.
 void makeFrameless(QWidget *window);
 
+// No push button of the window is pressed by Return: Qt would otherwise make
+// one of them the default, whichever control has the focus.
+void noDefaultButton(QWidget *window);
+
 // Clips the window to a rounded rectangle of its size less one pixel; does
 // nothing when the window already has the mask for its present size.
 void applyRoundedMask(QWidget *window, qreal radius);
