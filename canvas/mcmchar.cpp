@@ -202,16 +202,22 @@ void McmChar::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
     setZValue(option->state & QStyle::State_Selected ? 1 : 0);
 }
 
+void McmChar::setHovered(bool on)
+{
+    if (on == hovered)
+        return;
+    hovered = on;
+    update();
+}
+
 void McmChar::hoverEnterEvent(QGraphicsSceneHoverEvent *)
 {
-    hovered = true;
-    update();
+    setHovered(true);
 }
 
 void McmChar::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
 {
-    hovered = false;
-    update();
+    setHovered(false);
 }
 
 void McmChar::mousePressEvent(QGraphicsSceneMouseEvent *event)

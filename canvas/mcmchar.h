@@ -61,6 +61,10 @@ public:
     // Whether every byte, filler included, equals the restore point's.
     bool atRestorePoint() const;
 
+    // The look of the cell under the pointer; the scene decides which cell that is.
+    bool isHovered() const { return hovered; }
+    void setHovered(bool on);
+
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget = nullptr) override;

@@ -160,6 +160,30 @@ void MyScene::setView(QGraphicsView *v)
     viewCursor = nullptr;
 }
 
+bool MyScene::event(QEvent *event)
+{
+    if (event->type() == QEvent::GraphicsSceneLeave) {
+        pointerInView = false;
+        updateHover();
+    }
+    return QGraphicsScene::event(event);
+}
+
+void MyScene::updateHover()
+{
+    QGraphicsItem *under = nullptr;
+    if (pointerInView && !pictureTakesPointer(pointerAt))
+        under = itemAt(pointerAt, QTransform());
+    McmChar *cell = under ? asCell(under) : nullptr;
+    if (cell == hoverCell)
+        return;
+    if (hoverCell)
+        hoverCell->setHovered(false);
+    hoverCell = cell;
+    if (cell)
+        cell->setHovered(true);
+}
+
 void MyScene::setViewCursor(const char *path, int hotX, int hotY)
 {
     // The pointer moves at every step and the cursor seldom changes; each
@@ -198,6 +222,9 @@ void MyScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *) {}
 
 void MyScene::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
+    // A drag brings the pointer in without a move; the drop shows where it is.
+    pointerAt = event->scenePos();
+    pointerInView = true;
     const QMimeData *data = event->mimeData();
     if (data && data->hasUrls()) {
         QString path;
@@ -226,16 +253,23 @@ void MyScene::dropEvent(QGraphicsSceneDragDropEvent *event)
         emit editImage(false, QPoint(0, 0));
         update();
     }
+    updateHover();
 }
 
 void MyScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    pointerAt = event->scenePos();
+    pointerInView = true;
     if (event->button() != Qt::LeftButton) {
         QGraphicsScene::mousePressEvent(event);
+        showHoverAfterBase();
         return;
     }
-    if (picturePress(event))
+    if (picturePress(event)) {
+        // The picture now takes the pointer.
+        updateHover();
         return;
+    }
 
     pressed = true;
     const QPointF pos = event->scenePos();
@@ -263,6 +297,7 @@ void MyScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         }
     }
     QGraphicsScene::mousePressEvent(event);
+    showHoverAfterBase();
 }
 
 // The second press of a quick pair arrives only as a double click; it is a
@@ -281,15 +316,22 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         hoverIndex = index;
         emit showMcmcharId(index);
     }
+    pointerAt = pos;
+    pointerInView = true;
     if (!pictureMode)
         setViewCursor(":/rcs/cursor.png", 5, 0);
-    if (pictureMode && pictureMove(event))
-        return;
+    // Without a press the base handling would only send hover events, and
+    // the look they set is the scene's to give.
+    if (!(pictureMode && pictureMove(event)) && pressed)
+        pressedMove(event);
+    // After the step, so that a dragged cell is under the pointer by now.
+    updateHover();
+}
 
-    if (!pressed) {
-        QGraphicsScene::mouseMoveEvent(event);
-        return;
-    }
+// A move while a press of the cells is under way: a band step or a drag step.
+void MyScene::pressedMove(QGraphicsSceneMouseEvent *event)
+{
+    const QPointF pos = event->scenePos();
     if (rubberBand && !rubberBand->isHidden()) {
         if (event->modifiers() & Qt::ControlModifier) {
             // A hand never holds still: a Ctrl+click that wobbles is no band yet.
@@ -308,6 +350,12 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 
     swapMode = event->modifiers() & Qt::ShiftModifier;
     dropTarget = -1;
+    // The base handling below selects the cell it drags. Selected now, that
+    // cell counts in this step's drop target and the release moves what
+    // followed the pointer, also when a Ctrl press left it unselected.
+    QGraphicsItem *grabbed = mouseGrabberItem();
+    if (grabbed && (event->buttons() & Qt::LeftButton))
+        grabbed->setSelected(true);
     const QList<QGraphicsItem *> selection = selectedItems();
     if (!selection.isEmpty()) {
         moved = true;
@@ -333,8 +381,11 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 
 void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    pointerAt = event->scenePos();
+    pointerInView = true;
     if (event->button() != Qt::LeftButton) {
         QGraphicsScene::mouseReleaseEvent(event);
+        showHoverAfterBase();
         return;
     }
     pictureReleaseHandles(event);
@@ -347,8 +398,8 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         rubberBand->hide();
     }
 
+    const QList<QGraphicsItem *> all = items();
     if (dropTarget != -1) {
-        const QList<QGraphicsItem *> all = items();
         if (!swapMode) {
             emit charsetChangging();
             insertSelection(all, dropTarget);
@@ -362,12 +413,13 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         }
     }
 
-    if (moved) {
-        const QList<QGraphicsItem *> all = items();
-        for (QGraphicsItem *item : all)
-            asCell(item)->updatePos();
+    // Every cell goes back on its slot, whether or not a drag step was
+    // counted: nothing the base handling dragged may stay between slots.
+    // A cell put back repaints itself; the marks need the whole page.
+    for (QGraphicsItem *item : all)
+        asCell(item)->updatePos();
+    if (moved)
         update();
-    }
     // Announced once every cell is back on its slot, so the detail view
     // centres on where the cell lives, not where it was dropped.
     if (dropTarget != -1)
@@ -389,6 +441,18 @@ void MyScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     dropTarget = -1;
 
     QGraphicsScene::mouseReleaseEvent(event);
+    showHoverAfterBase();
+}
+
+// The base press handling (with no grab under way) and release handling
+// (after one) send hover events of their own, for the cell they find under
+// the pointer; only the scene's choice keeps the look.
+void MyScene::showHoverAfterBase()
+{
+    updateHover();
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all)
+        asCell(item)->setHovered(asCell(item) == hoverCell.data());
 }
 
 QRectF MyScene::marksRect() const

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 #include <QStack>
 #include <QString>
@@ -41,6 +42,12 @@ public:
     // The cell among items with that index, or null.
     static McmChar *cellWithIndex(const QList<QGraphicsItem *> &items, int index);
 
+    // Gives the hovered look to the cell under the pointer where the set view
+    // last saw it, and takes it from every other; no cell has it while the
+    // pointer is off the view or the picture takes the pointer there. For
+    // whoever changes the page's cells under a pointer at rest.
+    void updateHover();
+
 signals:
     void editImage(bool on_off, QPoint pt);
     void eyedroppedColor(QColor color);
@@ -69,6 +76,7 @@ public slots:
     void updateInputText();
 
 protected:
+    bool event(QEvent *event) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
     void dragLeaveEvent(QGraphicsSceneDragDropEvent *event) override;
@@ -82,6 +90,12 @@ protected:
 private:
     // Picture placement (myscene_picture.cpp). The ordinary mouse handlers
     // hand over to these first; true means the event ends there.
+    // What of the placed picture lies at a scene point.
+    enum class PicturePlace { Outside, ResizeHandle, OtherHandle, Eyedropper, Brush, Hand };
+    PicturePlace picturePlace(const QPointF &scenePos) const;
+    // Whether a move there ends with the picture: while it is dragged, resized
+    // or painted, over its handles, and over it with the eyedropper or brush.
+    bool pictureTakesPointer(const QPointF &scenePos) const;
     bool picturePress(QGraphicsSceneMouseEvent *event);
     bool pictureMove(QGraphicsSceneMouseEvent *event);
     void pictureReleaseHandles(QGraphicsSceneMouseEvent *event);
@@ -100,6 +114,8 @@ private:
     QRectF marksRect() const;
     void updateMarks();
     void updateArea(const QRectF &area);
+    void pressedMove(QGraphicsSceneMouseEvent *event);
+    void showHoverAfterBase();
     // Gives the set view the cursor from a picture (the arrow when it is
     // missing); a cursor already shown is not built and set again.
     void setViewCursor(const char *path, int hotX, int hotY);
@@ -149,6 +165,12 @@ private:
     bool crossPressed = false;
     bool previewOn = false;
     int hoverIndex = -1;
+    // Where the set view last saw the pointer, and the cell shown hovered.
+    // Qt's own hover events miss moves the picture takes, releases after a
+    // press that grabbed nothing, and pages that change under the pointer.
+    QPointF pointerAt;
+    bool pointerInView = false;
+    QPointer<McmChar> hoverCell;
     QRectF drawnMarks;
     const char *viewCursor = nullptr; // the picture of shownCursor
     QCursor shownCursor;

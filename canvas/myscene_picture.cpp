@@ -79,6 +79,7 @@ void MyScene::eyedropperSwitch(bool on_off, int id)
 {
     eyedropperOn = on_off;
     eyedropperColorId = id;
+    updateHover();
 }
 
 void MyScene::eyedropperColorRange(int range)
@@ -126,6 +127,7 @@ void MyScene::stepPicture(QStack<PictureState> &from, QStack<PictureState> &to,
     pictureSize = committedSize = s.size;
     picturePos = committedPos = s.pos;
     update();
+    updateHover();
     if (from.isEmpty())
         emit (this->*fromEnabled)(false);
 }
@@ -135,6 +137,7 @@ void MyScene::eraserTool(bool on_off, int colorId, int width)
     eraserOn = on_off;
     eraserColorId = colorId;
     eraserWidth = width;
+    updateHover();
 }
 
 void MyScene::saveImage(bool save)
@@ -177,6 +180,7 @@ void MyScene::saveImage(bool save)
     emit undoEnabled(false);
     emit redoEnabled(false);
     update();
+    updateHover();
 }
 
 void MyScene::previewMode(bool on)
@@ -202,6 +206,7 @@ void MyScene::addEditImage(QPixmap pixmap, QPointF pos)
     pictureMode = true;
     eyedropperOn = eraserOn = previewOn = false;
     update();
+    updateHover();
     pictureUndo.clear();
     pictureRedo.clear();
     emit undoEnabled(false);
@@ -392,31 +397,56 @@ bool MyScene::pictureMove(QGraphicsSceneMouseEvent *event)
         return true;
     }
 
-    if (resizeHandle(pictureSize).contains(rel)) {
+    switch (picturePlace(event->scenePos())) {
+    case PicturePlace::ResizeHandle:
         setViewCursor(":/rcs/resizeCursor.png", 8, 8);
         return true;
-    }
-    if (saveHandle().contains(rel) || discardHandle(pictureSize).contains(rel)) {
+    case PicturePlace::OtherHandle:
         setViewCursor(":/rcs/cursor.png", 5, 0);
         return true;
-    }
-    const QPoint at(int(roundHalfUp(event->scenePos().x())), int(roundHalfUp(event->scenePos().y())));
-    const QRect area(int(roundHalfUp(picturePos.x())), int(roundHalfUp(picturePos.y())),
-                     int(roundHalfUp(pictureSize.width())), int(roundHalfUp(pictureSize.height())));
-    if (!area.contains(at)) {
-        setViewCursor(":/rcs/cursor.png", 5, 0);
-        return false;
-    }
-    if (eyedropperOn) {
+    case PicturePlace::Eyedropper:
         setViewCursor(":/rcs/eyedropper.png", 1, 15);
         return true;
-    }
-    if (eraserOn) {
+    case PicturePlace::Brush:
         setViewCursor(":/rcs/brush.png", 4, 12);
         return true;
+    case PicturePlace::Hand:
+        setViewCursor(":/rcs/hand.png", 8, 8);
+        return false;
+    case PicturePlace::Outside:
+        break;
     }
-    setViewCursor(":/rcs/hand.png", 8, 8);
+    setViewCursor(":/rcs/cursor.png", 5, 0);
     return false;
+}
+
+MyScene::PicturePlace MyScene::picturePlace(const QPointF &scenePos) const
+{
+    const QPointF rel = scenePos - picturePos;
+    if (resizeHandle(pictureSize).contains(rel))
+        return PicturePlace::ResizeHandle;
+    if (saveHandle().contains(rel) || discardHandle(pictureSize).contains(rel))
+        return PicturePlace::OtherHandle;
+    const QPoint at(int(roundHalfUp(scenePos.x())), int(roundHalfUp(scenePos.y())));
+    const QRect area(int(roundHalfUp(picturePos.x())), int(roundHalfUp(picturePos.y())),
+                     int(roundHalfUp(pictureSize.width())), int(roundHalfUp(pictureSize.height())));
+    if (!area.contains(at))
+        return PicturePlace::Outside;
+    if (eyedropperOn)
+        return PicturePlace::Eyedropper;
+    if (eraserOn)
+        return PicturePlace::Brush;
+    return PicturePlace::Hand;
+}
+
+bool MyScene::pictureTakesPointer(const QPointF &scenePos) const
+{
+    if (!pictureMode || !picture)
+        return false;
+    if (resizingPicture || movingPicture || erasing)
+        return true;
+    const PicturePlace place = picturePlace(scenePos);
+    return place != PicturePlace::Outside && place != PicturePlace::Hand;
 }
 
 void MyScene::pictureReleaseHandles(QGraphicsSceneMouseEvent *event)

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 #include <QFrame>
+#include <QMimeData>
+#include <QStyleOptionGraphicsItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -409,6 +411,157 @@ private slots:
 
         page->click();
         QCOMPARE(detailView(&w)->currentChar()->id(), 256 + 77);
+    }
+
+    // Each step is followed by the cell that must look hovered (-1: none),
+    // found from where the pointer is: over the set view, over the page
+    // button, or over a picture that takes the pointer.
+    void hoverFollowsThePointer_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("hovered");
+
+        // The picture covers cells 0-3, 16-19 and 32-35.
+        QTest::newRow("picture dragged by a cell")
+            << QStringList{"hover 17", "picture", "press 17", "drag 18", "release 18"}
+            << QList<int>{17, 17, -1, -1, 18};
+        QTest::newRow("picture pressed, released beside it")
+            << QStringList{"picture", "hover 34", "press 34", "release 35"}
+            << QList<int>{-1, 34, -1, 35};
+        QTest::newRow("eyedropper press, released off the picture")
+            << QStringList{"picture", "eyedropper", "hover 100", "hover 17", "press 17",
+                           "drag 100", "release 100", "hover 18"}
+            << QList<int>{-1, -1, 100, -1, -1, 100, 100, -1};
+        // The dragged cell follows the pointer, so it stays the one under it.
+        QTest::newRow("cell dropped on the picture under the eyedropper")
+            << QStringList{"picture", "eyedropper", "press 100", "drag 50", "drag 17",
+                           "release 17", "hover 100"}
+            << QList<int>{-1, -1, 100, 100, -1, -1, 100};
+        QTest::newRow("tool changed under the pointer")
+            << QStringList{"picture", "hover 17", "eyedropper", "hand"}
+            << QList<int>{-1, 17, -1, 17};
+        QTest::newRow("picture written under the pointer")
+            << QStringList{"picture", "eyedropper", "hover 2", "write", "hover 3"}
+            << QList<int>{-1, -1, -1, 2, 3};
+        QTest::newRow("Space away, the button back")
+            << QStringList{"hover 37", "space", "leave", "button"}
+            << QList<int>{37, 37, -1, -1};
+        QTest::newRow("Space away and back from the button")
+            << QStringList{"hover 37", "space", "leave", "space", "hover 38"}
+            << QList<int>{37, 37, -1, -1, 38};
+        QTest::newRow("the button both ways")
+            << QStringList{"hover 37", "leave", "button", "hover 40", "leave", "button"}
+            << QList<int>{37, -1, -1, 40, -1, -1};
+        QTest::newRow("load while hovering")
+            << QStringList{"hover 37", "load", "hover 38"} << QList<int>{37, 37, 38};
+        QTest::newRow("file dropped beside the hovered cell")
+            << QStringList{"hover 37", "drop 100"} << QList<int>{37, 100};
+    }
+    void hoverFollowsThePointer()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, hovered);
+        QCOMPARE(steps.size(), hovered.size());
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString font = dir.filePath(QStringLiteral("font.mcm"));
+        {
+            QFile f(font);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("MAX7456\n01010101\n");
+        }
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QGraphicsView *view = setView(&w);
+        QWidget *viewport = view->viewport();
+        auto *pageButton = part<QPushButton>(&w, "pushButtonPage");
+        pageButton->setFocus();
+        auto send = [&](QEvent::Type type, int index, Qt::MouseButton button,
+                        Qt::MouseButtons buttons) {
+            const QPoint p = view->mapFromScene(McmChar::slotPos(index) + QPointF(6, 9));
+            QMouseEvent event(type, p, viewport->mapToGlobal(p), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        auto dropAt = [&](int index) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(font)});
+            const QPoint p = view->mapFromScene(McmChar::slotPos(index) + QPointF(6, 9));
+            QDragEnterEvent enter(p, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &enter);
+            QDragMoveEvent move(p, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+            QDropEvent drop(p, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &drop);
+        };
+        // The alpha a cell paints its pixels with.
+        auto paintedAlpha = [](McmChar *cell) {
+            QImage image(McmChar::Width, McmChar::Height, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            QStyleOptionGraphicsItem option;
+            cell->paint(&painter, &option);
+            painter.end();
+            return qAlpha(image.pixel(0, 0));
+        };
+
+        for (int k = 0; k < steps.size(); ++k) {
+            const QStringList step = steps[k].split(QLatin1Char(' '));
+            const QString verb = step[0];
+            const int index = step.size() > 1 ? step[1].toInt() : -1;
+            const bool secondPage = pageButton->isChecked();
+            if (verb == QLatin1String("hover")) {
+                send(QEvent::MouseMove, index, Qt::NoButton, Qt::NoButton);
+            } else if (verb == QLatin1String("press")) {
+                send(QEvent::MouseButtonPress, index, Qt::LeftButton, Qt::LeftButton);
+            } else if (verb == QLatin1String("drag")) {
+                send(QEvent::MouseMove, index, Qt::NoButton, Qt::LeftButton);
+            } else if (verb == QLatin1String("release")) {
+                send(QEvent::MouseButtonRelease, index, Qt::LeftButton, Qt::NoButton);
+            } else if (verb == QLatin1String("picture")) {
+                QPixmap pixmap(48, 54);
+                pixmap.fill(Qt::white);
+                scene(&w)->addEditImage(pixmap, QPointF(0, 0));
+            } else if (verb == QLatin1String("eyedropper")) {
+                scene(&w)->eyedropperSwitch(true, 0);
+            } else if (verb == QLatin1String("hand")) {
+                scene(&w)->eyedropperSwitch(false, 0);
+            } else if (verb == QLatin1String("write")) {
+                scene(&w)->saveImage(true);
+            } else if (verb == QLatin1String("leave")) {
+                // What the set view hears as the pointer goes to the page button.
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(viewport, &leave);
+            } else if (verb == QLatin1String("button")) {
+                QTest::mouseClick(pageButton, Qt::LeftButton);
+            } else if (verb == QLatin1String("space")) {
+                QTest::keyClick(pageButton, Qt::Key_Space);
+            } else if (verb == QLatin1String("load")) {
+                QVERIFY(QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(QString, font)));
+            } else if (verb == QLatin1String("drop")) {
+                dropAt(index);
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + steps[k]));
+            }
+
+            if (verb == QLatin1String("button") || verb == QLatin1String("space"))
+                QVERIFY(pageButton->isChecked() != secondPage);
+            const QList<QGraphicsItem *> items = scene(&w)->items();
+            QCOMPARE(items.size(), 256);
+
+            for (QGraphicsItem *item : items) {
+                auto *cell = static_cast<McmChar *>(item);
+                const bool wanted = cell->index() == hovered[k];
+                QVERIFY2(cell->isHovered() == wanted && paintedAlpha(cell) == (wanted ? 255 : 230),
+                         qPrintable(QStringLiteral("after %1 (step %2): cell %3 %4 hovered, alpha %5")
+                                        .arg(steps[k])
+                                        .arg(k)
+                                        .arg(cell->index())
+                                        .arg(cell->isHovered() ? "is" : "is not")
+                                        .arg(paintedAlpha(cell))));
+            }
+        }
     }
 
     void closing_data()

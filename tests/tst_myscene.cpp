@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QRubberBand>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,19 +36,20 @@ QPointF centreOf(int index)
     return QPointF(index % 16 * 12 + 6, index / 16 * 18 + 9);
 }
 
-// The page as the main window builds it, shown at 2x in a real view.
-// cells[i] started with the index i.
+// The page as the main window builds it, shown in a real view (at 2x unless
+// told), with room around the page to press beside it. cells[i] started with
+// the index i.
 struct Page : PageScene
 {
     QGraphicsView view;
 
-    Page()
+    explicit Page(int zoom = 2)
     {
         scene.setView(&view);
         view.setScene(&scene);
-        view.scale(2, 2);
+        view.scale(zoom, zoom);
         view.setAcceptDrops(true);
-        view.setFixedSize(440, 640);
+        view.setFixedSize(192 * zoom + 56, 288 * zoom + 64);
         view.show();
     }
 
@@ -128,6 +130,66 @@ bool isSettledPermutation(const Page &page)
             return false;
     }
     return true;
+}
+
+// The page orders a release may leave, worked out from what the moves mean:
+// the order as it was, the selection inserted behind any cell that neither
+// it nor its follower is selected (256: at the end), or the selection shifted
+// by one index offset, each selected cell trading places with the
+// unselected one it lands on. order lists former indexes by slot and
+// selected holds slots.
+QList<QList<int>> allowedOrders(const QList<int> &order, const QList<int> &selected)
+{
+    QList<QList<int>> out{order};
+    if (selected.isEmpty())
+        return out;
+    QList<bool> isSelected(257, false);
+    for (int s : selected)
+        isSelected[s] = true;
+    for (int t = 0; t <= 256; ++t) {
+        if (t < 256 && (isSelected[t] || isSelected[t + 1]))
+            continue;
+        QList<int> moved;
+        for (int i = 0; i <= qMin(t, 255); ++i)
+            if (!isSelected[i])
+                moved << order[i];
+        for (int s : selected)
+            moved << order[s];
+        for (int i = t + 1; i < 256; ++i)
+            if (!isSelected[i])
+                moved << order[i];
+        out << moved;
+    }
+    for (int d = -255; d <= 255; ++d) {
+        bool fits = d != 0;
+        for (int s : selected)
+            fits = fits && s - d >= 0 && s - d < 256 && !isSelected[s - d];
+        if (!fits)
+            continue;
+        QList<int> swapped = order;
+        for (int s : selected)
+            std::swap(swapped[s], swapped[s - d]);
+        out << swapped;
+    }
+    return out;
+}
+
+QString listed(const QList<int> &values)
+{
+    QStringList out;
+    for (int v : values)
+        out << QString::number(v);
+    return QLatin1Char('{') + out.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// "slot:former" for every slot whose character changed.
+QString changedSlots(const QList<int> &before, const QList<int> &after)
+{
+    QStringList out;
+    for (int i = 0; i < before.size() && i < after.size(); ++i)
+        if (before[i] != after[i])
+            out << QStringLiteral("%1:%2").arg(i).arg(after[i]);
+    return out.isEmpty() ? QStringLiteral("no change") : out.join(QLatin1Char(' '));
 }
 
 QList<int> identity()
@@ -775,6 +837,193 @@ private slots:
         QCOMPARE(page->order().mid(36, 4), expected);
         QCOMPARE(changing.size(), 1);
         QCOMPARE(page->selection(), QList<int>{page->cells[37]->index()});
+    }
+
+    // A Ctrl press on a cell that ends as a plain drag moves what followed
+    // the pointer, as the same gesture made slowly (a band step first) does.
+    void ctrlPressThenDrag_data()
+    {
+        QTest::addColumn<QList<QPoint>>("ctrlSteps"); // view pixels from the press, Ctrl held
+        QTest::addColumn<bool>("halfway"); // a step on the way to the far point
+
+        const QList<QPoint> none;
+        QTest::newRow("Ctrl let go at once") << none << false;
+        QTest::newRow("one pixel with Ctrl") << QList<QPoint>{{1, 0}} << false;
+        QTest::newRow("a wobble with Ctrl") << QList<QPoint>{{1, 1}, {2, 3}, {0, 1}} << false;
+        QTest::newRow("a band step first") << QList<QPoint>{{6, 6}} << false;
+        QTest::newRow("Ctrl let go at once, two steps") << none << true;
+        QTest::newRow("one pixel with Ctrl, two steps") << QList<QPoint>{{1, 0}} << true;
+    }
+    void ctrlPressThenDrag()
+    {
+        QFETCH(QList<QPoint>, ctrlSteps);
+        QFETCH(bool, halfway);
+
+        page->scene.clearSelection();
+        QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+        QWidget *viewport = page->view.viewport();
+        const QPoint at = page->view.mapFromScene(centreOf(37));
+        auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButtons buttons,
+                        Qt::KeyboardModifiers m) {
+            QMouseEvent event(type, p, viewport->mapToGlobal(p), Qt::LeftButton, buttons, m);
+            QApplication::sendEvent(viewport, &event);
+        };
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::ControlModifier);
+        for (const QPoint &d : ctrlSteps)
+            send(QEvent::MouseMove, at + d, Qt::LeftButton, Qt::ControlModifier);
+        const QPoint far = page->view.mapFromScene(centreOf(100));
+        if (halfway)
+            send(QEvent::MouseMove, (at + far) / 2, Qt::LeftButton, Qt::NoModifier);
+        send(QEvent::MouseMove, far, Qt::LeftButton, Qt::NoModifier);
+        send(QEvent::MouseButtonRelease, far, Qt::NoButton, Qt::NoModifier);
+
+        QVERIFY(isSettledPermutation(*page));
+        QList<int> expected = identity();
+        expected.removeAt(37);
+        expected.insert(100, 37);
+        QCOMPARE(page->order(), expected);
+        QCOMPARE(changing.size(), 1);
+        QCOMPARE(page->selection(), QList<int>{100});
+    }
+
+    // Random press, move and release sequences with Ctrl and Shift pressed
+    // and let go between the steps: every release leaves each cell on its
+    // slot and the page either as it was or moved as one insertion or one
+    // exchange of the selection. The seed is fixed, so a failure replays.
+    void randomGestures_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<quint32>("seed");
+
+        QTest::newRow("1x") << 1 << quint32(20261215);
+        QTest::newRow("2x") << 2 << quint32(4711);
+    }
+    void randomGestures()
+    {
+        QFETCH(int, zoom);
+        QFETCH(quint32, seed);
+
+        page.reset();
+        page = std::make_unique<Page>(zoom);
+        QVERIFY(QTest::qWaitForWindowExposed(&page->view));
+        QWidget *viewport = page->view.viewport();
+        QRandomGenerator random(seed);
+        QStringList steps; // of the gesture under way, for the failure message
+        Qt::KeyboardModifiers modifiers;
+        QPoint at = viewport->rect().center();
+        Qt::MouseButtons buttons;
+
+        auto send = [&](QEvent::Type type, Qt::MouseButton button) {
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, modifiers);
+            QApplication::sendEvent(viewport, &event);
+            static const QHash<int, QString> names{
+                {QEvent::MouseButtonPress, "press"}, {QEvent::MouseButtonRelease, "release"},
+                {QEvent::MouseButtonDblClick, "double"}, {QEvent::MouseMove, "move"}};
+            steps << QStringLiteral("%1(%2,%3%4%5)")
+                         .arg(names.value(type))
+                         .arg(at.x())
+                         .arg(at.y())
+                         .arg(modifiers & Qt::ControlModifier ? "+Ctrl" : "")
+                         .arg(modifiers & Qt::ShiftModifier ? "+Shift" : "");
+        };
+        // Anywhere over the view, and at times a little beyond it.
+        auto farPoint = [&] {
+            const QRect r = viewport->rect().adjusted(-30, -30, 30, 30);
+            return QPoint(r.left() + random.bounded(r.width()), r.top() + random.bounded(r.height()));
+        };
+        auto onPage = [&] {
+            return page->view.mapFromScene(
+                QPointF(random.bounded(192 * 4) / 4.0, random.bounded(288 * 4) / 4.0));
+        };
+        auto nearPoint = [&] {
+            return at + QPoint(random.bounded(7) - 3, random.bounded(7) - 3);
+        };
+        auto toggleModifiers = [&] {
+            if (random.bounded(4) == 0)
+                modifiers ^= Qt::ControlModifier;
+            if (random.bounded(4) == 0)
+                modifiers ^= Qt::ShiftModifier;
+        };
+        auto failure = [&](int gesture, const QString &what) {
+            return QStringLiteral("seed %1 at %2x, gesture %3: %4\n  %5")
+                .arg(seed)
+                .arg(zoom)
+                .arg(gesture)
+                .arg(what, steps.join(QLatin1Char(' ')));
+        };
+
+        QList<int> order = page->order();
+        for (int gesture = 0; gesture < 1000; ++gesture) {
+            steps.clear();
+            for (int k = random.bounded(3); k > 0; --k) {
+                at = farPoint();
+                send(QEvent::MouseMove, Qt::NoButton);
+            }
+            toggleModifiers();
+            at = random.bounded(3) == 0 ? farPoint() : onPage();
+            buttons = Qt::LeftButton;
+            send(QEvent::MouseButtonPress, Qt::LeftButton);
+            if (random.bounded(5) == 0) {
+                // The second press of a quick pair: Qt sends it as a press
+                // and a double click, or as the double click alone.
+                buttons = Qt::NoButton;
+                send(QEvent::MouseButtonRelease, Qt::LeftButton);
+                buttons = Qt::LeftButton;
+                if (random.bounded(2) == 0)
+                    send(QEvent::MouseButtonPress, Qt::LeftButton);
+                send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+            }
+            for (int k = random.bounded(9); k > 0; --k) {
+                toggleModifiers();
+                at = random.bounded(5) < 3 ? nearPoint() : farPoint();
+                send(QEvent::MouseMove, Qt::NoButton);
+            }
+            toggleModifiers();
+            const QList<int> selected = page->selection();
+            QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+            buttons = Qt::NoButton;
+            send(QEvent::MouseButtonRelease, Qt::LeftButton);
+
+            for (McmChar *cell : std::as_const(page->cells))
+                QVERIFY2(cell->pos() == McmChar::slotPos(cell->index()),
+                         qPrintable(failure(gesture, QStringLiteral("cell %1 off its slot %2")
+                                                         .arg(page->cells.indexOf(cell))
+                                                         .arg(cell->index()))));
+            QVERIFY2(isSettledPermutation(*page), qPrintable(failure(gesture, "indexes")));
+            const QList<int> now = page->order();
+            QVERIFY2(allowedOrders(order, selected).contains(now),
+                     qPrintable(failure(gesture, QStringLiteral("selection %1 gave %2")
+                                                     .arg(listed(selected), changedSlots(order, now)))));
+            QVERIFY2(changing.size() == (now == order ? 0 : 1),
+                     qPrintable(failure(gesture, QStringLiteral("%1 announcements")
+                                                     .arg(changing.size()))));
+            // The cell whose slot holds the pointer looks hovered, and no
+            // other; on an edge between slots (or of the page) one cell on
+            // it or none.
+            const QPointF pointer = page->view.mapToScene(at);
+            auto slotOf = [](int slot) {
+                return QRectF(McmChar::slotPos(slot), QSizeF(McmChar::Width, McmChar::Height));
+            };
+            QList<int> hovered;
+            int inside = -1;
+            for (McmChar *cell : std::as_const(page->cells)) {
+                const QRectF r = slotOf(cell->index());
+                if (pointer.x() > r.left() && pointer.x() < r.right() && pointer.y() > r.top()
+                    && pointer.y() < r.bottom())
+                    inside = cell->index();
+                if (cell->isHovered())
+                    hovered << cell->index();
+            }
+            const bool hoverRight = inside != -1
+                ? hovered == QList<int>{inside}
+                : hovered.isEmpty() || (hovered.size() == 1 && slotOf(hovered[0]).contains(pointer));
+            QVERIFY2(hoverRight,
+                     qPrintable(failure(gesture, QStringLiteral("pointer at %1,%2, hovered %3")
+                                                     .arg(pointer.x())
+                                                     .arg(pointer.y())
+                                                     .arg(listed(hovered)))));
+            order = now;
+        }
     }
 
     void destructionIsSilent()

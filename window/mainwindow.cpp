@@ -204,6 +204,9 @@ void MainWindow::jumpToPage(int page)
             ui->graphicsViewDetail->centerOn(cell);
         }
     }
+    // The pointer may rest over the set view while the page changes (Space on
+    // the page button); the cell now under it is the one that looks hovered.
+    scene.updateHover();
 }
 
 void MainWindow::updateDetailPos()
