@@ -1,9 +1,9 @@
 #include "mainwindowfixture.h"
+#include "testdata.h"
 
 #include <QtTest>
 
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -48,6 +48,7 @@ private:
 private slots:
     void initTestCase()
     {
+        QVERIFY2(TestData::problem().isEmpty(), qPrintable(TestData::problem()));
         QVERIFY(settingsDir.isValid());
         isolateSettings(settingsDir);
     }
@@ -141,8 +142,7 @@ private slots:
     // their restore points: 还原 still goes back to the file.
     void applyingASnapshotKeepsRestorePoints()
     {
-        const QString path = QDir::cleanPath(qEnvironmentVariable("FONTWRIGHT_TESTDATA")
-                                             + QStringLiteral("/inav-digital_nav.mcm"));
+        const QString path = TestData::path(QStringLiteral("inav-digital_nav.mcm"));
         MainWindow w;
         QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(QString, path));
         const CharSet file = snapshot(&w);
@@ -197,7 +197,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // Characters 45 and 46 of this file carry data in their filler.
-        const QString source = qEnvironmentVariable("FONTWRIGHT_TESTDATA") + "/inav-default.mcm";
+        const QString source = TestData::path(QStringLiteral("inav-default.mcm"));
         QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(QString, source));
         const CharSet loaded = snapshot(&w);
         QCOMPARE(loaded.byte(45, 54), 0x73);

@@ -9,6 +9,7 @@
 #include "mcmchar.h"
 #include "mcmfile.h"
 #include "startup.h"
+#include "testdata.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,6 +92,8 @@ int main(int argc, char *argv[])
     const QString program = QString::fromLocal8Bit(argv[1]);
     const QString mcmPath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     const QString outDir = QString::fromLocal8Bit(argv[3]);
+    if (!TestData::isThere(mcmPath))
+        return 2;
 
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
