@@ -9,6 +9,7 @@
 #include "mainwindow.h"
 #include "myscene.h"
 #include "startup.h"
+#include "testdata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -281,8 +282,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    mcmPath = qEnvironmentVariable("FONTWRIGHT_BENCH_FILE",
-                                   QStringLiteral(FONTWRIGHT_TESTDATA "/inav-digital_nav.mcm"));
+    mcmPath = TestData::benchFile();
+    if (mcmPath.isEmpty())
+        return 2;
     {
         QSettings settings("Velquor", "Fontwright");
         settings.setValue("McmFilePath", mcmPath);

@@ -11,6 +11,7 @@
 #include "mainwindow.h"
 #include "myscene.h"
 #include "startup.h"
+#include "testdata.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -171,8 +172,9 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    const QString mcmPath = qEnvironmentVariable(
-        "FONTWRIGHT_BENCH_FILE", QStringLiteral(FONTWRIGHT_TESTDATA "/inav-digital_nav.mcm"));
+    const QString mcmPath = TestData::benchFile();
+    if (mcmPath.isEmpty())
+        return 2;
     {
         QSettings settings("Velquor", "Fontwright");
         settings.setValue("McmFilePath", mcmPath);

@@ -1,6 +1,7 @@
 #include "mainwindowfixture.h"
 #include "mcmfile.h"
 #include "mcmlines.h"
+#include "testdata.h"
 #include "unprivileged.h"
 
 #include <QtTest>
@@ -295,11 +296,7 @@ class tst_MainWindowFiles : public QObject
 private:
     QTemporaryDir settingsDir;
 
-    static QString testData(const QString &name)
-    {
-        // Cleaned, as a file dialog gives it back.
-        return QDir::cleanPath(qEnvironmentVariable("FONTWRIGHT_TESTDATA") + QLatin1Char('/') + name);
-    }
+    static QString testData(const QString &name) { return TestData::path(name); }
     static QByteArray fileBytes(const QString &path)
     {
         QFile f(path);
@@ -375,6 +372,7 @@ private:
 private slots:
     void initTestCase()
     {
+        QVERIFY2(TestData::problem().isEmpty(), qPrintable(TestData::problem()));
         QVERIFY(settingsDir.isValid());
         isolateSettings(settingsDir);
     }

@@ -1,10 +1,10 @@
 #include "mainwindowfixture.h"
 #include "mcmlines.h"
+#include "testdata.h"
 
 #include <QtTest>
 
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -73,6 +73,7 @@ private:
 private slots:
     void initTestCase()
     {
+        QVERIFY2(TestData::problem().isEmpty(), qPrintable(TestData::problem()));
         QVERIFY(settingsDir.isValid());
         isolateSettings(settingsDir);
     }
@@ -167,8 +168,7 @@ private slots:
     // and 还原 still goes back to the file.
     void applyingASnapshotKeepsRestorePoints()
     {
-        const QString path = QDir::cleanPath(qEnvironmentVariable("FONTWRIGHT_TESTDATA")
-                                             + QStringLiteral("/inav-digital_nav.mcm"));
+        const QString path = TestData::path(QStringLiteral("inav-digital_nav.mcm"));
         MainWindow w;
         QMetaObject::invokeMethod(&w, "populateScene", Q_ARG(QString, path));
         const CharSet file = snapshot(&w);
@@ -255,7 +255,8 @@ private slots:
         QVERIFY(dir.isValid());
         const QString target = dir.filePath(QStringLiteral("saved.mcm"));
         // Characters 45 and 46 of this file carry data in their filler.
-        const QString source = qEnvironmentVariable("FONTWRIGHT_TESTDATA") + "/inav-default.mcm";
+        // Characters 45 and 46 of this file carry data in their filler.
+        const QString source = TestData::path(QStringLiteral("inav-default.mcm"));
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -3,6 +3,7 @@
 #include "mcmchar.h"
 #include "myscene.h"
 #include "startup.h"
+#include "testdata.h"
 
 #include <QtTest>
 
@@ -352,8 +353,7 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(bool, placing);
-        const QString set = QDir::cleanPath(qEnvironmentVariable("FONTWRIGHT_TESTDATA")
-                                            + QStringLiteral("/betaflight-clarity.mcm"));
+        const QString set = TestData::path(QStringLiteral("betaflight-clarity.mcm"));
         QVERIFY(QFile::exists(set));
         MainWindow w;
         w.show();

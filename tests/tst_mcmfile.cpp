@@ -1,6 +1,7 @@
 #include "charset.h"
 #include "mcmfile.h"
 #include "mcmlines.h"
+#include "testdata.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -41,13 +42,9 @@ class tst_McmFile : public QObject
     Q_OBJECT
 
 private:
-    static QString testData(const QString &name)
-    {
-        return qEnvironmentVariable("FONTWRIGHT_TESTDATA") + QLatin1Char('/') + name;
-    }
     static QByteArray fileBytes(const QString &name)
     {
-        QFile f(testData(name));
+        QFile f(TestData::path(name));
         if (!f.open(QIODevice::ReadOnly))
             qFatal("cannot read test data %s", qPrintable(f.fileName()));
         return f.readAll();
@@ -94,6 +91,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { QVERIFY2(TestData::problem().isEmpty(), qPrintable(TestData::problem())); }
+
     void writesExactBytes_data()
     {
         QTest::addColumn<int>("first");

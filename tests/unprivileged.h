@@ -6,7 +6,10 @@
 // has become the user "nobody", and the child's result is the case's result.
 // The test program's main calls becomeNobodyIfAsked() first of all.
 
+#include "testdata.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,9 +48,25 @@ inline bool passesInChild(QString *output)
 {
     const passwd *nobody = getpwnam("nobody");
     QTemporaryDir home;
-    if (!nobody || !home.isValid()
-        || chown(QFile::encodeName(home.path()).constData(), nobody->pw_uid, nobody->pw_gid) != 0) {
+    auto giveToNobody = [nobody](const QString &path) {
+        return chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
+    };
+    if (!nobody || !home.isValid() || !giveToNobody(home.path())) {
         *output = QStringLiteral("no user nobody to run the case as");
+        return false;
+    }
+    // The sample folder may lie where only root can reach it (a clone under
+    // /root): the child reads copies of its own.
+    const QString samples = home.filePath(QStringLiteral("mcm"));
+    bool copied = QDir().mkdir(samples) && giveToNobody(samples);
+    const QStringList sampleFiles = TestData::files();
+    for (const QString &name : sampleFiles) {
+        const QString copy = samples + QLatin1Char('/') + name;
+        copied = copied && QFile::copy(TestData::path(name), copy) && giveToNobody(copy);
+    }
+    if (!copied) {
+        *output = QStringLiteral("cannot copy the sample MCM files for the child from %1")
+                      .arg(TestData::folder());
         return false;
     }
     const QString function = QString::fromLatin1(QTest::currentTestFunction());
@@ -57,6 +76,7 @@ inline bool passesInChild(QString *output)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable()), QStringLiteral("1"));
     environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("FONTWRIGHT_TESTDATA"), samples);
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -11,6 +11,7 @@
 #include "mcmchar.h"
 #include "mcmfile.h"
 #include "startup.h"
+#include "testdata.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,6 +96,8 @@ int main(int argc, char *argv[])
     const QString program = QString::fromLocal8Bit(argv[1]);
     const QString mcmPath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     const QString outDir = QString::fromLocal8Bit(argv[3]);
+    if (!TestData::isThere(mcmPath))
+        return 2;
 
     // The editor starts with a copy of the file, so that the path it stores at
     // the end can only be the one it loaded later.
