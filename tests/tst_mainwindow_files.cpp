@@ -95,25 +95,31 @@ private:
     rlimit old;
 };
 
-// A reader stuck on a FIFO comes free when a writer opens and closes it. This
-// does that after a few seconds, so that a load that waits for a writer ends
-// with a failure instead of hanging the test, and tells whether it had to.
-class FifoUnblocker
+// A thread that, after a grace period, opens a FIFO from the other end, so
+// that a load or save blocked on it comes free instead of hanging the test,
+// and tells whether it had to. A writer opens and closes at once (a waiting
+// reader sees the end); a reader takes whatever is written until the end.
+class FifoPartner
 {
 public:
-    explicit FifoUnblocker(const QString &path) : name(QFile::encodeName(path))
+    FifoPartner(const QString &path, int openFlags, int graceMs)
+        : name(QFile::encodeName(path))
     {
         struct stat info;
         if (stat(name.constData(), &info) != 0 || !S_ISFIFO(info.st_mode))
             return;
-        thread = std::thread([this] {
-            for (int i = 0; i < 100 && !done; ++i)
+        thread = std::thread([this, openFlags, graceMs] {
+            for (int waited = 0; waited < graceMs && !done; waited += 50)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             while (!done) {
-                // Fails until a reader waits on the FIFO.
-                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                // A writer's open fails until a reader waits on the FIFO.
+                const int fd = ::open(name.constData(), openFlags | O_NONBLOCK);
                 if (fd >= 0) {
                     needed = true;
+                    char buffer[65536];
+                    while (openFlags == O_RDONLY && !done)
+                        if (::read(fd, buffer, sizeof buffer) <= 0)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
                     ::close(fd);
                     return;
                 }
@@ -121,7 +127,7 @@ public:
             }
         });
     }
-    ~FifoUnblocker()
+    ~FifoPartner()
     {
         done = true;
         if (thread.joinable())
@@ -135,46 +141,16 @@ private:
     std::thread thread;
 };
 
-// A writer stuck on a FIFO comes free when a reader opens it and takes what
-// is written. This does that after a few seconds, so that a save that waits
-// for a reader ends instead of hanging the test, and tells whether it had to.
-class FifoDrainer
+// Frees a load that waits for a writer, after five seconds.
+struct FifoUnblocker : FifoPartner
 {
-public:
-    explicit FifoDrainer(const QString &path) : name(QFile::encodeName(path))
-    {
-        struct stat info;
-        if (stat(name.constData(), &info) != 0 || !S_ISFIFO(info.st_mode))
-            return;
-        thread = std::thread([this] {
-            for (int i = 0; i < 30 && !done; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (done)
-                return;
-            const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
-            if (fd < 0)
-                return;
-            needed = true;
-            char buffer[65536];
-            while (!done) {
-                if (::read(fd, buffer, sizeof buffer) <= 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            ::close(fd);
-        });
-    }
-    ~FifoDrainer()
-    {
-        done = true;
-        if (thread.joinable())
-            thread.join();
-    }
-    std::atomic<bool> needed{false};
+    explicit FifoUnblocker(const QString &path) : FifoPartner(path, O_WRONLY, 5000) {}
+};
 
-private:
-    QByteArray name;
-    std::atomic<bool> done{false};
-    std::thread thread;
+// Frees a save that waits for a reader, after a second and a half.
+struct FifoDrainer : FifoPartner
+{
+    explicit FifoDrainer(const QString &path) : FifoPartner(path, O_RDONLY, 1500) {}
 };
 
 bool makeSocketNode(const QString &path)
