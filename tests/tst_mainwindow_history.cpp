@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace Fixture;
 
 class tst_MainWindowHistory : public QObject
@@ -152,23 +154,23 @@ private slots:
                     set += letters[i];
             return set.isEmpty() ? QStringLiteral("-") : set;
         };
-        // Walks to the oldest set and to the newest, then back to where it was.
+        // Clicks `button` while it is enabled, noting each set shown, then
+        // `back` as often, to where it started.
+        auto stepAll = [&](QPushButton *button, QPushButton *back) {
+            QStringList seen;
+            while (button->isEnabled() && seen.size() < 20) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                seen.append(shown());
+            }
+            for (qsizetype i = 0; i < seen.size(); ++i)
+                QTest::mouseClick(back, Qt::LeftButton);
+            return seen;
+        };
         auto walk = [&] {
-            QStringList sets{QLatin1Char('[') + shown() + QLatin1Char(']')};
-            int back = 0;
-            for (; undoButton(&w)->isEnabled() && back < 20; ++back) {
-                QTest::mouseClick(undoButton(&w), Qt::LeftButton);
-                sets.prepend(shown());
-            }
-            for (int i = 0; i < back; ++i)
-                QTest::mouseClick(redoButton(&w), Qt::LeftButton);
-            int ahead = 0;
-            for (; redoButton(&w)->isEnabled() && ahead < 20; ++ahead) {
-                QTest::mouseClick(redoButton(&w), Qt::LeftButton);
-                sets.append(shown());
-            }
-            for (int i = 0; i < ahead; ++i)
-                QTest::mouseClick(undoButton(&w), Qt::LeftButton);
+            const QString now = QLatin1Char('[') + shown() + QLatin1Char(']');
+            QStringList sets = stepAll(undoButton(&w), redoButton(&w));
+            std::reverse(sets.begin(), sets.end());
+            sets << now << stepAll(redoButton(&w), undoButton(&w));
             return sets.join(QLatin1Char(' '));
         };
 
