@@ -324,28 +324,62 @@ private slots:
         QCOMPARE(detailView(&w)->transform(), QTransform::fromScale(to, to));
     }
 
+    // The pointer moves over the set view of the row's page from the cell
+    // `from` (-1: the pointer's first move) to the row's cell, or off the
+    // cells for -1.
     void cellReadOut_data()
     {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("from");
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("text");
         const QString format =
                 QStringLiteral("<font color=#FF9500>%1</font>,<font color=#D11C11>0x%2</font> ");
-        QTest::newRow("5") << 5 << format.arg(QStringLiteral("  5"), QStringLiteral(" 5"));
-        QTest::newRow("9") << 9 << format.arg(QStringLiteral("  9"), QStringLiteral(" 9"));
-        QTest::newRow("10") << 10 << format.arg(QStringLiteral(" 10"), QStringLiteral(" a"));
-        QTest::newRow("171") << 171 << format.arg(QStringLiteral("171"), QStringLiteral("ab"));
-        QTest::newRow("255") << 255 << format.arg(QStringLiteral("255"), QStringLiteral("ff"));
-        QTest::newRow("off the cells") << -1 << QString();
+        auto shows = [&](const char *decimal, const char *hex) {
+            return format.arg(QLatin1String(decimal), QLatin1String(hex));
+        };
+        QTest::newRow("5") << 0 << 200 << 5 << shows("  5", " 5");
+        QTest::newRow("9") << 0 << 200 << 9 << shows("  9", " 9");
+        QTest::newRow("10") << 0 << 200 << 10 << shows(" 10", " a");
+        QTest::newRow("171") << 0 << 200 << 171 << shows("171", "ab");
+        QTest::newRow("255") << 0 << 200 << 255 << shows("255", "ff");
+        QTest::newRow("off the cells") << 0 << 200 << -1 << QString();
+        QTest::newRow("0") << 0 << 200 << 0 << shows("  0", " 0");
+        QTest::newRow("0 at the first move") << 0 << -1 << 0 << shows("  0", " 0");
+        // The second page counts its cells from 0 too.
+        QTest::newRow("page 2, 0") << 1 << 200 << 0 << shows("  0", " 0");
+        QTest::newRow("page 2, 10") << 1 << 200 << 10 << shows(" 10", " a");
+        QTest::newRow("page 2, 255") << 1 << 200 << 255 << shows("255", "ff");
+        QTest::newRow("page 2, off the cells") << 1 << 200 << -1 << QString();
     }
     void cellReadOut()
     {
+        QFETCH(int, page);
+        QFETCH(int, from);
         QFETCH(int, index);
         QFETCH(QString, text);
         MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QList<QLabel *> labels = part<QStatusBar>(&w, "statusBar")->findChildren<QLabel *>();
         QCOMPARE(labels.size(), 1);
-        emit scene(&w)->showMcmcharId(200);
-        emit scene(&w)->showMcmcharId(index);
+        if (page == 1)
+            QTest::mouseClick(part<QPushButton>(&w, "pushButtonPage"), Qt::LeftButton);
+        QGraphicsView *view = setView(&w);
+        auto hover = [&](int cell) {
+            // Off the cells: just below the last row.
+            const QPointF at = cell < 0 ? McmChar::slotPos(255) + QPointF(6, 20)
+                                        : McmChar::slotPos(cell) + QPointF(6, 9);
+            const QPoint p = view->mapFromScene(at);
+            QVERIFY(view->viewport()->rect().contains(p));
+            sendMouse(view->viewport(), QEvent::MouseMove, p, view->viewport()->mapToGlobal(p),
+                      Qt::NoButton, Qt::NoButton);
+        };
+        if (from >= 0) {
+            hover(from);
+            QVERIFY(!labels.first()->text().isEmpty());
+        }
+        hover(index);
         QCOMPARE(labels.first()->text(), text);
     }
 
@@ -440,6 +474,10 @@ private slots:
         QTest::newRow("tool changed under the pointer")
             << QStringList{"picture", "hover 17", "eyedropper", "hand"}
             << QList<int>{-1, 17, -1, 17};
+        // Picked with Space in the picture window, the pointer left where it was.
+        QTest::newRow("brush picked by keyboard under the pointer")
+            << QStringList{"picture", "hover 17", "key brush", "key hand", "key brush"}
+            << QList<int>{-1, 17, -1, 17, -1};
         QTest::newRow("picture written under the pointer")
             << QStringList{"picture", "eyedropper", "hover 2", "write", "hover 3"}
             << QList<int>{-1, -1, -1, 2, 3};
@@ -527,6 +565,14 @@ private slots:
                 scene(&w)->eyedropperSwitch(true, 0);
             } else if (verb == QLatin1String("hand")) {
                 scene(&w)->eyedropperSwitch(false, 0);
+            } else if (verb == QLatin1String("key")) {
+                auto *tool = w.findChild<QPushButton *>(step[1] == QLatin1String("brush")
+                                                                ? QStringLiteral("pushButtonBrush")
+                                                                : QStringLiteral("pushButtonHand"));
+                QVERIFY(tool && tool->isVisible());
+                tool->setFocus();
+                QTest::keyClick(tool, Qt::Key_Space);
+                QVERIFY(tool->isChecked());
             } else if (verb == QLatin1String("write")) {
                 scene(&w)->saveImage(true);
             } else if (verb == QLatin1String("leave")) {

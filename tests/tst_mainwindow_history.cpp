@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace Fixture;
 
 class tst_MainWindowHistory : public QObject
@@ -112,6 +114,86 @@ private slots:
         QTest::mouseClick(undoButton(&w), Qt::LeftButton);
         QCOMPARE(bytes(cell), filled(0x55));
         checkButtons(&w, false, true);
+    }
+
+    // Each edit blackens a cell of its own through 清空 (A cell 1, B cell 2,
+    // C cell 3); undo and redo are clicks on the buttons, which do nothing
+    // while disabled. After every step the history the buttons can walk is
+    // compared: the sets from the oldest to the newest, "-" for the set with
+    // no edit, the one shown in brackets.
+    void historySteps_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("history");
+        QTest::newRow("edit, edit, undo, undo, new edit")
+            << QStringList{"edit A", "edit B", "undo", "undo", "edit C"}
+            << QStringList{"- [A]", "- A [AB]", "- [A] AB", "[-] A AB", "- [C]"};
+        QTest::newRow("edit, edit, undo, new edit, undo, redo, redo")
+            << QStringList{"edit A", "edit B", "undo", "edit C", "undo", "redo", "redo"}
+            << QStringList{"- [A]", "- A [AB]", "- [A] AB", "- A [AC]", "- [A] AC", "- A [AC]",
+                           "- A [AC]"};
+        QTest::newRow("edit, undo, redo, new edit")
+            << QStringList{"edit A", "undo", "redo", "edit B"}
+            << QStringList{"- [A]", "[-] A", "- [A]", "- A [AB]"};
+        QTest::newRow("nothing to step")
+            << QStringList{"undo", "redo", "edit A", "redo", "undo", "undo"}
+            << QStringList{"[-]", "[-]", "- [A]", "- [A]", "[-] A", "[-] A"};
+    }
+    void historySteps()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, history);
+        QCOMPARE(steps.size(), history.size());
+        MainWindow w;
+        part<QComboBox>(&w, "comboBoxDrawColor")->setCurrentIndex(0);
+        const QString letters = QStringLiteral("ABC");
+        auto shown = [&] {
+            QString set;
+            for (int i = 0; i < letters.size(); ++i)
+                if (bytes(cellAt(&w, i + 1)) == filled(0x00))
+                    set += letters[i];
+            return set.isEmpty() ? QStringLiteral("-") : set;
+        };
+        // Clicks `button` while it is enabled, noting each set shown, then
+        // `back` as often, to where it started.
+        auto stepAll = [&](QPushButton *button, QPushButton *back) {
+            QStringList seen;
+            while (button->isEnabled() && seen.size() < 20) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                seen.append(shown());
+            }
+            for (qsizetype i = 0; i < seen.size(); ++i)
+                QTest::mouseClick(back, Qt::LeftButton);
+            return seen;
+        };
+        auto walk = [&] {
+            const QString now = QLatin1Char('[') + shown() + QLatin1Char(']');
+            QStringList sets = stepAll(undoButton(&w), redoButton(&w));
+            std::reverse(sets.begin(), sets.end());
+            sets << now << stepAll(redoButton(&w), undoButton(&w));
+            return sets.join(QLatin1Char(' '));
+        };
+
+        for (int k = 0; k < steps.size(); ++k) {
+            const QStringList step = steps[k].split(QLatin1Char(' '));
+            if (step[0] == QLatin1String("edit")) {
+                scene(&w)->clearSelection();
+                cellAt(&w, int(letters.indexOf(step[1])) + 1)->setSelected(true);
+                QTest::mouseClick(part<QPushButton>(&w, "pushButtonClearChar"), Qt::LeftButton);
+            } else if (step[0] == QLatin1String("undo")) {
+                QTest::mouseClick(undoButton(&w), Qt::LeftButton);
+            } else if (step[0] == QLatin1String("redo")) {
+                QTest::mouseClick(redoButton(&w), Qt::LeftButton);
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + steps[k]));
+            }
+            const QString walked = walk();
+            QVERIFY2(walked == history[k],
+                     qPrintable(QStringLiteral("after %1 (step %2): %3 instead of %4")
+                                    .arg(steps[k])
+                                    .arg(k)
+                                    .arg(walked, history[k])));
+        }
     }
 
     void undoAfterMoveRestoresContentsNotCells()
