@@ -1,6 +1,7 @@
 #include "myscene.h"
 
 #include "mcmchar.h"
+#include "plainfile.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -235,8 +236,8 @@ void MyScene::dropEvent(QGraphicsSceneDragDropEvent *event)
             if (path.right(4).toUpper() == QLatin1String(".MCM")) {
                 emit populateScene(path);
             } else {
-                QPixmap pixmap;
-                if (pixmap.load(path)) {
+                const QPixmap pixmap = loadPicture(path);
+                if (!pixmap.isNull()) {
                     addEditImage(pixmap, event->scenePos());
                     return;
                 }

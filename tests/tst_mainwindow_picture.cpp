@@ -1,4 +1,5 @@
 #include "editimagedialog.h"
+#include "fifopartner.h"
 #include "mainwindow.h"
 #include "mcmchar.h"
 #include "myscene.h"
@@ -8,6 +9,8 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGraphicsView>
 #include <QImage>
@@ -407,6 +410,92 @@ private slots:
             QCOMPARE(w.isModified(), wasModified);
         }
         QVERIFY(!pictureDialog->isVisible());
+    }
+
+    // A picture is read only from a plain file. A FIFO with no writer, a
+    // device or a folder, also behind a link, loads nothing and at once; the
+    // set and a picture being placed stay as they were.
+    void pictureFromAnotherNodeLoadsNothing_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<bool>("placing");
+        // The file dialog opens a folder instead of returning it, so a
+        // folder comes only by a drop.
+        const struct
+        {
+            const char *name;
+            bool pickable;
+        } nodes[] = {{"FIFO", true},
+                     {"FIFO behind a link", true},
+                     {"device", true},
+                     {"device behind a link", true},
+                     {"folder", false}};
+        for (const auto &node : nodes)
+            for (bool dropped : {true, false})
+                for (bool placing : {false, true}) {
+                    if ((dropped || node.pickable) && !(dropped && placing))
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2%3")
+                                                         .arg(QLatin1String(node.name),
+                                                              dropped ? "dropped" : "picked",
+                                                              placing ? ", a picture placed" : "")))
+                                << QString::fromLatin1(node.name) << dropped << placing;
+                }
+    }
+    void pictureFromAnotherNodeLoadsNothing()
+    {
+        QFETCH(QString, node);
+        QFETCH(bool, dropped);
+        QFETCH(bool, placing);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString path = dir.filePath(QStringLiteral("picture.png"));
+        const QByteArray name = QFile::encodeName(path);
+        if (node == QLatin1String("FIFO")) {
+            QCOMPARE(mkfifo(name.constData(), 0666), 0);
+        } else if (node == QLatin1String("FIFO behind a link")) {
+            const QString fifo = dir.filePath(QStringLiteral("pipe"));
+            QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+            QVERIFY(QFile::link(fifo, path));
+        } else if (node == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+        } else if (node == QLatin1String("device behind a link")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("picture.png")));
+        }
+
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *pictureDialog = w.findChild<EditImageDialog *>();
+        if (placing) {
+            QVERIFY(pickPicture(&w, picture).seen);
+            clickDialog(&w, "checkBoxReverseColor");
+        }
+        const CharSet before = snapshot(&w);
+
+        FifoUnblocker unblocker(path);
+        QElapsedTimer clock;
+        clock.start();
+        if (dropped)
+            dropOnPage(&w, path, QPointF(100, 100));
+        else
+            QVERIFY(pickPicture(&w, path).seen);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(!unblocker.needed, "the picture waited for a writer");
+        QVERIFY2(took < 2000, qPrintable(QStringLiteral("the picture took %1 ms").arg(took)));
+
+        QVERIFY(snapshot(&w) == before);
+        QVERIFY(!w.isModified());
+        QCOMPARE(pictureDialog->isVisible(), placing);
+        if (placing) {
+            // The inverted picture is still the one placed, with its step.
+            checkDialogHistory(&w, true, false);
+            clickDialog(&w, "pushButtonOk");
+            QCOMPARE(int(cellAt(&w, 0)->pixel(10, 10)), 2);
+            QCOMPARE(int(cellAt(&w, 1)->pixel(5, 10)), 0);
+        }
     }
 
     // The folder of the last picture picked is where the next start's

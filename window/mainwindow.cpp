@@ -4,6 +4,7 @@
 #include "editimagedialog.h"
 #include "inputtextdialog.h"
 #include "mcmchar.h"
+#include "plainfile.h"
 #include "startup.h"
 #include "windowframe.h"
 
@@ -237,8 +238,8 @@ void MainWindow::addImageToCharset()
     if (fileName.isEmpty())
         return;
     picturePath = fileName;
-    QPixmap pixmap;
-    if (!pixmap.load(fileName))
+    const QPixmap pixmap = loadPicture(fileName);
+    if (pixmap.isNull())
         return;
     scene.addEditImage(pixmap, QPointF(10, 10));
 }

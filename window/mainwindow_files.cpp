@@ -3,6 +3,7 @@
 
 #include "mcmchar.h"
 #include "mcmfile.h"
+#include "plainfile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -50,25 +51,6 @@ Node nodeAt(const QString &path)
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
         return Node::Missing;
     return S_ISREG(info.st_mode) ? Node::PlainFile : Node::Other;
-}
-
-// Opens a plain file without waiting: a FIFO would wait for its other end.
-// What was opened is checked, not the name, which may name another node by
-// the time it is opened.
-bool openPlainFile(QFile &file, const QString &path, QIODevice::OpenMode mode)
-{
-    const int access = mode & QIODevice::WriteOnly ? O_RDWR : O_RDONLY;
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
-        || !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
 }
 
 // An existing file written over where it lies, for a folder that takes no
