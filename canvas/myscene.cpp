@@ -247,13 +247,8 @@ void MyScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     } else if (data && data->hasImage()) {
         qDebug("this is a image data");
     }
-    // A drop that starts no placement ends the one in progress, and its
-    // dialog closes with it: nothing may commit a picture no longer shown.
-    if (pictureMode) {
-        pictureMode = false;
-        emit editImage(false, QPoint(0, 0));
-        update();
-    }
+    // A drop that loads nothing leaves a placement in progress as it was; a
+    // font that loads ends it (the window sees to that).
     updateHover();
 }
 

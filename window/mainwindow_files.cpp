@@ -90,16 +90,16 @@ private:
 
 } // namespace
 
-void MainWindow::populateScene(QString path)
+bool MainWindow::populateScene(QString path)
 {
     if (saving || !settleUnsavedChanges())
-        return;
+        return false;
 
     // Only a plain file is read: a device or a pipe need never end.
     QFile file;
     if (!openPlainFile(file, path, QIODevice::ReadOnly)) {
         warnCannotOpen();
-        return;
+        return false;
     }
     const CharSet cs = McmFile::read(&file);
     qDebug("get mcm file data");
@@ -121,6 +121,7 @@ void MainWindow::populateScene(QString path)
     ui->pushButtonRedo->setEnabled(false);
     // Whatever was asked before, the set is now the file's.
     modified = false;
+    return true;
 }
 
 bool MainWindow::settleUnsavedChanges()
