@@ -1,6 +1,7 @@
 #include "myscene.h"
 
 #include "mcmchar.h"
+#include "plainfile.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -235,8 +236,8 @@ void MyScene::dropEvent(QGraphicsSceneDragDropEvent *event)
             if (path.right(4).toUpper() == QLatin1String(".MCM")) {
                 emit populateScene(path);
             } else {
-                QPixmap pixmap;
-                if (pixmap.load(path)) {
+                const QPixmap pixmap = loadPicture(path);
+                if (!pixmap.isNull()) {
                     addEditImage(pixmap, event->scenePos());
                     return;
                 }
@@ -246,13 +247,8 @@ void MyScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     } else if (data && data->hasImage()) {
         qDebug("this is a image data");
     }
-    // A drop that starts no placement ends the one in progress, and its
-    // dialog closes with it: nothing may commit a picture no longer shown.
-    if (pictureMode) {
-        pictureMode = false;
-        emit editImage(false, QPoint(0, 0));
-        update();
-    }
+    // A drop that loads nothing leaves a placement in progress as it was; a
+    // font that loads ends it (the window sees to that).
     updateHover();
 }
 

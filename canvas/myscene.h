@@ -48,6 +48,10 @@ public:
     // whoever changes the page's cells under a pointer at rest.
     void updateHover();
 
+    // Ends a picture placement without writing the picture: the dialog goes,
+    // nothing is asked. For a font loaded over the page.
+    void endPicturePlacement();
+
 signals:
     void editImage(bool on_off, QPoint pt);
     void eyedroppedColor(QColor color);

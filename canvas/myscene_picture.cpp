@@ -183,6 +183,18 @@ void MyScene::saveImage(bool save)
     updateHover();
 }
 
+void MyScene::endPicturePlacement()
+{
+    // The dialog closes with the placement: nothing may commit a picture no
+    // longer shown.
+    if (!pictureMode)
+        return;
+    pictureMode = false;
+    emit editImage(false, QPoint(0, 0));
+    update();
+    updateHover();
+}
+
 void MyScene::previewMode(bool on)
 {
     previewOn = on;

@@ -1,5 +1,7 @@
 #include "editimagedialog.h"
+#include "fifopartner.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "mcmchar.h"
 #include "myscene.h"
 #include "startup.h"
@@ -8,6 +10,8 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGraphicsView>
 #include <QImage>
@@ -22,6 +26,8 @@
 #include <QWindow>
 
 #include <functional>
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 // Adding a picture from the main window: the add menu, the file dialog and
 // the hand-over to the scene and the picture dialog.
@@ -345,7 +351,7 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("placing");
         QTest::newRow("an MCM file dropped") << QStringLiteral("drop set") << false;
-        QTest::newRow("a file dropped that is no picture") << QStringLiteral("drop other") << false;
+        QTest::newRow("a file dropped that is no picture") << QStringLiteral("drop other") << true;
         QTest::newRow("a file loaded") << QStringLiteral("load") << true;
         QTest::newRow("text placement started") << QStringLiteral("text") << true;
     }
@@ -407,6 +413,227 @@ private slots:
             QCOMPARE(w.isModified(), wasModified);
         }
         QVERIFY(!pictureDialog->isVisible());
+    }
+
+    // Only a drop that loads a font or lays a new picture over the page ends
+    // the placement. One that loads nothing leaves the picture, its history,
+    // its dialog and the set as they were, whatever was answered.
+    void dropThatLoadsNothingKeepsThePlacement_data()
+    {
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QString>("outcome"); // "kept", "loaded" or "replaced"
+
+        const QString question = QStringLiteral("提示|是否保存修改?");
+        const QString unreadable = QStringLiteral("警告|<font color=red>无法打开指定的mcm文件.</color>");
+        const struct
+        {
+            const char *name;
+            QMessageBox::StandardButton answer;
+        } answers[] = {{"Save", QMessageBox::Save},
+                       {"Ignore", QMessageBox::Ignore},
+                       {"Cancel", QMessageBox::Cancel}};
+        for (bool edited : {false, true}) {
+            const char *how = edited ? "unsaved edits" : "no edits";
+            const QStringList asked = edited ? QStringList{question} : QStringList();
+            for (const auto &a : answers) {
+                // The question comes only with unsaved edits, so without them
+                // one row does; Cancel stops the load.
+                if (!edited && a.answer != QMessageBox::Save)
+                    continue;
+                const QString answered = edited ? QStringLiteral(", %1").arg(QLatin1String(a.name))
+                                                : QString();
+                const QMessageBox::StandardButton given = edited ? a.answer : QMessageBox::NoButton;
+                const bool stops = given == QMessageBox::Cancel;
+                QTest::newRow(qPrintable(QStringLiteral("set, %1%2").arg(how, answered)))
+                        << "set" << edited << given << asked << (stops ? "kept" : "loaded");
+                QTest::newRow(qPrintable(QStringLiteral("unreadable set, %1%2").arg(how, answered)))
+                        << "unreadable set" << edited << given
+                        << (stops ? asked : asked + QStringList{unreadable}) << "kept";
+            }
+            for (const char *drop : {"neither set nor picture", "missing file", "picture FIFO"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(drop), how)))
+                        << drop << edited << QMessageBox::NoButton << QStringList() << "kept";
+            QTest::newRow(qPrintable(QStringLiteral("picture, %1").arg(how)))
+                    << "picture" << edited << QMessageBox::NoButton << QStringList() << "replaced";
+        }
+    }
+    void dropThatLoadsNothingKeepsThePlacement()
+    {
+        QFETCH(QString, drop);
+        QFETCH(bool, edited);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, outcome);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString path;
+        if (drop == QLatin1String("set")) {
+            path = TestData::path(QStringLiteral("betaflight-clarity.mcm"));
+        } else if (drop == QLatin1String("unreadable set")) {
+            path = dir.filePath(QStringLiteral("font.mcm"));
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("font.mcm")));
+        } else if (drop == QLatin1String("neither set nor picture")) {
+            path = notAPicture;
+        } else if (drop == QLatin1String("missing file")) {
+            path = dir.filePath(QStringLiteral("gone.png"));
+        } else if (drop == QLatin1String("picture FIFO")) {
+            path = dir.filePath(QStringLiteral("picture.png"));
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+        } else {
+            path = picture;
+        }
+        QVERIFY(drop == QLatin1String("missing file") || QFileInfo::exists(path));
+
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *pictureDialog = w.findChild<EditImageDialog *>();
+        QMetaObject::invokeMethod(&w, "populateScene",
+                                  Q_ARG(QString, TestData::path(QStringLiteral("betaflight-default.mcm"))));
+        QVERIFY(!w.isModified());
+        // A Save writes here.
+        const QString saved = dir.filePath(QStringLiteral("saved.mcm"));
+        w.findChild<QLineEdit *>(QStringLiteral("lineEditMcmPath"))->setText(saved);
+        if (edited) {
+            emit scene(&w)->charsetChangging();
+            cellAt(&w, 200)->clear(0);
+            QVERIFY(w.isModified());
+        }
+        QVERIFY(pickPicture(&w, picture).seen);
+        clickDialog(&w, "checkBoxReverseColor");
+        const CharSet before = snapshot(&w);
+        const unsigned char under = cellAt(&w, 0)->pixel(10, 10);
+
+        {
+            Fixture::MessageBoxAnswerer answerer(answer);
+            FifoUnblocker unblocker(path);
+            dropOnPage(&w, path, QPointF(100, 100));
+            QCOMPARE(answerer.seen, boxes);
+            QVERIFY(!unblocker.needed);
+        }
+        const bool savedFirst = edited && answer == QMessageBox::Save;
+        QCOMPARE(QFileInfo::exists(saved), savedFirst);
+
+        QSignalSpy announced(scene(&w), &MyScene::charsetChangging);
+        if (outcome == QLatin1String("loaded")) {
+            QVERIFY(!pictureDialog->isVisible());
+            QVERIFY(!w.isModified());
+            QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("lineEditMcmPath"))->text(), path);
+            // Nothing is left to write.
+            const CharSet loaded = snapshot(&w);
+            clickDialog(&w, "pushButtonOk");
+            QCOMPARE(announced.count(), 0);
+            QVERIFY(snapshot(&w) == loaded);
+            return;
+        }
+        QVERIFY(pictureDialog->isVisible());
+        QVERIFY(snapshot(&w) == before);
+        QCOMPARE(w.isModified(), edited && !savedFirst);
+        if (outcome == QLatin1String("replaced")) {
+            // The new picture, at the drop point, with no history yet.
+            checkDialogHistory(&w, false, false);
+            clickDialog(&w, "pushButtonOk");
+            QCOMPARE(announced.count(), 1);
+            QCOMPARE(int(cellAt(&w, 88)->pixel(4, 10)), 0);
+            QCOMPARE(int(cellAt(&w, 89)->pixel(2, 10)), 2);
+            QCOMPARE(cellAt(&w, 0)->pixel(10, 10), under);
+            return;
+        }
+        // The inverted picture is still the one placed, with its step.
+        checkDialogHistory(&w, true, false);
+        clickDialog(&w, "pushButtonOk");
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(int(cellAt(&w, 0)->pixel(10, 10)), 2);
+        QCOMPARE(int(cellAt(&w, 1)->pixel(5, 10)), 0);
+    }
+
+    // A picture is read only from a plain file. A FIFO with no writer, a
+    // device or a folder, also behind a link, loads nothing and at once; the
+    // set and a picture being placed stay as they were.
+    void pictureFromAnotherNodeLoadsNothing_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<bool>("placing");
+        // The file dialog opens a folder instead of returning it, so a
+        // folder comes only by a drop.
+        const struct
+        {
+            const char *name;
+            bool pickable;
+        } nodes[] = {{"FIFO", true},
+                     {"FIFO behind a link", true},
+                     {"device", true},
+                     {"device behind a link", true},
+                     {"folder", false}};
+        for (const auto &node : nodes)
+            for (bool dropped : {true, false})
+                for (bool placing : {false, true}) {
+                    if (dropped || node.pickable)
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2%3")
+                                                         .arg(QLatin1String(node.name),
+                                                              dropped ? "dropped" : "picked",
+                                                              placing ? ", a picture placed" : "")))
+                                << QString::fromLatin1(node.name) << dropped << placing;
+                }
+    }
+    void pictureFromAnotherNodeLoadsNothing()
+    {
+        QFETCH(QString, node);
+        QFETCH(bool, dropped);
+        QFETCH(bool, placing);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString path = dir.filePath(QStringLiteral("picture.png"));
+        const QByteArray name = QFile::encodeName(path);
+        if (node == QLatin1String("FIFO")) {
+            QCOMPARE(mkfifo(name.constData(), 0666), 0);
+        } else if (node == QLatin1String("FIFO behind a link")) {
+            const QString fifo = dir.filePath(QStringLiteral("pipe"));
+            QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+            QVERIFY(QFile::link(fifo, path));
+        } else if (node == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+        } else if (node == QLatin1String("device behind a link")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("picture.png")));
+        }
+
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *pictureDialog = w.findChild<EditImageDialog *>();
+        if (placing) {
+            QVERIFY(pickPicture(&w, picture).seen);
+            clickDialog(&w, "checkBoxReverseColor");
+        }
+        const CharSet before = snapshot(&w);
+
+        FifoUnblocker unblocker(path);
+        QElapsedTimer clock;
+        clock.start();
+        if (dropped)
+            dropOnPage(&w, path, QPointF(100, 100));
+        else
+            QVERIFY(pickPicture(&w, path).seen);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(!unblocker.needed, "the picture waited for a writer");
+        QVERIFY2(took < 2000, qPrintable(QStringLiteral("the picture took %1 ms").arg(took)));
+
+        QVERIFY(snapshot(&w) == before);
+        QVERIFY(!w.isModified());
+        QCOMPARE(pictureDialog->isVisible(), placing);
+        if (placing) {
+            // The inverted picture is still the one placed, with its step.
+            checkDialogHistory(&w, true, false);
+            clickDialog(&w, "pushButtonOk");
+            QCOMPARE(int(cellAt(&w, 0)->pixel(10, 10)), 2);
+            QCOMPARE(int(cellAt(&w, 1)->pixel(5, 10)), 0);
+        }
     }
 
     // The folder of the last picture picked is where the next start's

@@ -4,6 +4,7 @@
 #include "editimagedialog.h"
 #include "inputtextdialog.h"
 #include "mcmchar.h"
+#include "plainfile.h"
 #include "startup.h"
 #include "windowframe.h"
 
@@ -103,7 +104,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(&scene, &MyScene::undoEnabled, editImageDialog, &EditImageDialog::undoEnabled);
     connect(&scene, &MyScene::charsetChangging, this, qOverload<>(&MainWindow::pushUndoRoutine));
     connect(&scene, &QGraphicsScene::selectionChanged, this, &MainWindow::updateDetailPos);
-    connect(&scene, &MyScene::populateScene, this, qOverload<QString>(&MainWindow::populateScene));
+    connect(&scene, &MyScene::populateScene, this, &MainWindow::loadDroppedSet);
     connect(&scene, &MyScene::showMcmcharId, this, &MainWindow::showMcmCharId);
     connect(ui->checkBoxDetailGrid, &QCheckBox::clicked, detail, &MyGraphicsView::setGrid);
     connect(detail, &MyGraphicsView::charsetChangging, this,
@@ -237,10 +238,18 @@ void MainWindow::addImageToCharset()
     if (fileName.isEmpty())
         return;
     picturePath = fileName;
-    QPixmap pixmap;
-    if (!pixmap.load(fileName))
+    const QPixmap pixmap = loadPicture(fileName);
+    if (pixmap.isNull())
         return;
     scene.addEditImage(pixmap, QPointF(10, 10));
+}
+
+// A picture being placed goes only when the dropped font loads: after a
+// Cancel or a failed load the user's picture is still there to finish.
+void MainWindow::loadDroppedSet(QString path)
+{
+    if (populateScene(path))
+        scene.endPicturePlacement();
 }
 
 void MainWindow::addTextToCharset()

@@ -62,7 +62,8 @@ private slots:
     void on_pushButtonPage_toggled(bool checked);
 
     // Files and settings (mainwindow_files.cpp).
-    void populateScene(QString path);
+    // False when nothing was loaded.
+    bool populateScene(QString path);
     bool saveCharset();
     void saveCharsetAs();
     void saveAs256CharSet();
@@ -73,6 +74,7 @@ private slots:
     // Picture and text placement (mainwindow.cpp).
     void addImageToCharset();
     void addTextToCharset();
+    void loadDroppedSet(QString path);
 
     // History and character buttons (mainwindow_history.cpp).
     void pushUndoRoutine();

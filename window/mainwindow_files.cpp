@@ -3,6 +3,7 @@
 
 #include "mcmchar.h"
 #include "mcmfile.h"
+#include "plainfile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -52,25 +53,6 @@ Node nodeAt(const QString &path)
     return S_ISREG(info.st_mode) ? Node::PlainFile : Node::Other;
 }
 
-// Opens a plain file without waiting: a FIFO would wait for its other end.
-// What was opened is checked, not the name, which may name another node by
-// the time it is opened.
-bool openPlainFile(QFile &file, const QString &path, QIODevice::OpenMode mode)
-{
-    const int access = mode & QIODevice::WriteOnly ? O_RDWR : O_RDONLY;
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
-        || !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
-
 // An existing file written over where it lies, for a folder that takes no
 // new file. Its old bytes are kept, so that a write failing part-way can
 // put them back.
@@ -108,16 +90,16 @@ private:
 
 } // namespace
 
-void MainWindow::populateScene(QString path)
+bool MainWindow::populateScene(QString path)
 {
     if (saving || !settleUnsavedChanges())
-        return;
+        return false;
 
     // Only a plain file is read: a device or a pipe need never end.
     QFile file;
     if (!openPlainFile(file, path, QIODevice::ReadOnly)) {
         warnCannotOpen();
-        return;
+        return false;
     }
     const CharSet cs = McmFile::read(&file);
     qDebug("get mcm file data");
@@ -139,6 +121,7 @@ void MainWindow::populateScene(QString path)
     ui->pushButtonRedo->setEnabled(false);
     // Whatever was asked before, the set is now the file's.
     modified = false;
+    return true;
 }
 
 bool MainWindow::settleUnsavedChanges()
