@@ -179,19 +179,10 @@ void MyGraphicsView::mouseMoveEvent(QMouseEvent *event)
 
 void MyGraphicsView::updatePreview()
 {
-    // The preview lies within the cell. A pen stroke changes only around its
-    // newest piece (the join at the previous point included); the other
-    // shapes hang on their first and last points and may change anywhere.
-    QRectF area(0, 0, McmChar::Width, McmChar::Height);
-    const qsizetype n = points.size();
-    if (tool == 0 && n >= 2) {
-        const qreal reach = drawWidth + 1;
-        area &= QRectF(points.at(n - 2), points.at(n - 1)).normalized().adjusted(-reach, -reach,
-                                                                                 reach, reach);
-    }
-    if (area.isEmpty())
-        return;
-    const QRectF inScene = area.translated(editedChar->scenePos());
+    // The preview lies within the cell, and a new point may move pixels of
+    // the shape anywhere in it: the rasteriser places the whole polyline
+    // afresh, not just its newest piece.
+    const QRectF inScene(editedChar->scenePos(), QSizeF(McmChar::Width, McmChar::Height));
     viewport()->update(mapFromScene(inScene).boundingRect().adjusted(-2, -2, 2, 2));
 }
 

@@ -47,7 +47,7 @@ private:
     static QCursor penCursor();
     QPoint cellPoint(const QPoint &viewportPos) const;
     void drawShape(QPainter *painter) const;
-    // Repaints what the pending shape may have changed since the last point.
+    // Repaints the cell, where the pending shape lies.
     void updatePreview();
 
     QList<QColor> colorTable;

@@ -1,10 +1,12 @@
 #include "mcmchar.h"
 #include "mygraphicsview.h"
+#include "viewshot.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -581,6 +583,84 @@ private slots:
         QCOMPARE(f.cell()->pixel(3, 4), 2);
         const QImage after = f.view.viewport()->grab().toImage();
         QCOMPARE(after.pixelColor(f.at({3, 4})), QColor(Qt::white));
+    }
+
+    // At every step of a stroke the view shows what a full repaint of it
+    // shows, and the release writes exactly the pixels the last step showed.
+    void previewEqualsFullRepaint_data()
+    {
+        QTest::addColumn<Stroke>("stroke");
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("zoom");
+        // Each new point of this one moves pixels of the polyline far from
+        // its newest piece.
+        QList<QPair<QString, Stroke>> strokes{
+            {QStringLiteral("back up the cell"), Stroke{{8, 10}, {7, 9}, {3, 0}, {1, 1}}}};
+        QRandomGenerator random(20261215);
+        for (int n = 1; n <= 3; ++n) {
+            Stroke points;
+            for (int i = 0; i < 6; ++i)
+                points << QPoint(random.bounded(-2, 14), random.bounded(-1, 19));
+            strokes.append({QStringLiteral("random %1").arg(n), points});
+        }
+        const QStringList tools{"pen", "line", "rectangle", "ellipse", "rounded rectangle"};
+        for (const auto &[name, points] : std::as_const(strokes))
+            for (int tool = 0; tool < tools.size(); ++tool)
+                for (int width = 1; width <= 4; ++width)
+                    for (int zoom = 10; zoom <= 15; ++zoom)
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, width %3, %4x")
+                                                     .arg(name, tools.at(tool))
+                                                     .arg(width)
+                                                     .arg(zoom)))
+                            << points << tool << width << qreal(zoom);
+    }
+
+    void previewEqualsFullRepaint()
+    {
+        QFETCH(Stroke, stroke);
+        QFETCH(int, tool);
+        QFETCH(int, width);
+        QFETCH(qreal, zoom);
+        Fixture f(zoom);
+        // Room for the points around the cell.
+        f.view.resize(400, 420);
+        f.view.centerOn(f.cell());
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.setDrawTool(tool);
+        f.view.setDrawWidth(width);
+        auto settle = [] {
+            QTest::qWait(1);
+            QCoreApplication::processEvents();
+        };
+        settle();
+        const QRegion whole(f.view.rect());
+
+        QImage shown;
+        for (int i = 0; i < stroke.size(); ++i) {
+            if (i == 0)
+                f.press(stroke.first());
+            else
+                f.move(stroke.at(i));
+            settle();
+            shown = onScreen(&f.view);
+            const QString difference = firstDifference(shown, repainted(&f.view), whole);
+            QVERIFY2(difference.isEmpty(),
+                     qPrintable(QStringLiteral("at point %1: ").arg(i) + difference));
+        }
+        f.release(stroke.last());
+
+        // The cell was transparent and the shape is black.
+        QStringList preview;
+        for (int y = 0; y < McmChar::Height; ++y) {
+            QString row;
+            for (int x = 0; x < McmChar::Width; ++x) {
+                const QPoint at = f.view.viewport()->mapTo(&f.view, f.at({x, y}));
+                row += shown.pixelColor(at) == QColor(Qt::black) ? u'#' : u'.';
+            }
+            preview << row;
+        }
+        QCOMPARE(Fixture::picture(f.cell()), preview);
     }
 
     void cursorFollowsTool()
