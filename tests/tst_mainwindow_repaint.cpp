@@ -1,10 +1,13 @@
+#include "editimagedialog.h"
 #include "mainwindowfixture.h"
 #include "startup.h"
 #include "viewshot.h"
 
 #include <QtTest>
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QSlider>
 #include <QStatusBar>
 
 using namespace Fixture;
@@ -54,6 +57,7 @@ private slots:
         QTest::newRow("ellipse in the detail view") << QStringLiteral("ellipse");
         QTest::newRow("drag of a selected cell") << QStringLiteral("drag");
         QTest::newRow("brush stroke on a picture") << QStringLiteral("brush");
+        QTest::newRow("tolerance slider with the preview on") << QStringLiteral("tolerance");
     }
 
     void liveEqualsFullRepaint()
@@ -70,6 +74,29 @@ private slots:
         auto cellCentre = [&](int index) {
             return view->mapFromScene(QPointF((index % 16) * 12 + 6, (index / 16) * 18 + 9));
         };
+        if (gesture == QLatin1String("tolerance")) {
+            scene(&w)->addEditImage(picture(), QPointF(10, 10));
+            auto *dialog = w.findChild<EditImageDialog *>();
+            QVERIFY(dialog);
+            auto *preview = dialog->findChild<QCheckBox *>(QStringLiteral("checkBoxPreview"));
+            auto *tolerance = dialog->findChild<QSlider *>(QStringLiteral("horizontalSliderRange"));
+            QVERIFY(preview && tolerance);
+            QTRY_VERIFY(dialog->isVisible());
+            QTest::mouseClick(preview, Qt::LeftButton);
+            QVERIFY(preview->isChecked());
+            settle();
+            QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
+            for (Qt::Key key : {Qt::Key_PageUp, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_End,
+                                Qt::Key_PageDown, Qt::Key_Home}) {
+                const int before = tolerance->value();
+                QTest::keyClick(tolerance, key);
+                QVERIFY(tolerance->value() != before);
+                settle();
+                QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
+            }
+            return;
+        }
+
         QWidget *target = page;
         QList<QPoint> points;
         bool press = true;
