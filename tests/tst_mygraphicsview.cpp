@@ -663,6 +663,52 @@ private slots:
         QCOMPARE(Fixture::picture(f.cell()), preview);
     }
 
+    // A setting changed during a stroke shows in full at the next move.
+    void settingDuringStrokeEqualsFullRepaint_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("value");
+        QTest::newRow("rectangle, width 1 to 4") << 2 << "width" << 4;
+        QTest::newRow("pen, width 1 to 3") << 0 << "width" << 3;
+        QTest::newRow("rectangle to ellipse") << 2 << "tool" << 3;
+        QTest::newRow("ellipse filled") << 3 << "fill" << 1;
+        QTest::newRow("rectangle in white") << 2 << "colour" << 2;
+        QTest::newRow("rounded rectangle, corner 2 to 5") << 4 << "corner" << 5;
+    }
+
+    void settingDuringStrokeEqualsFullRepaint()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, setting);
+        QFETCH(int, value);
+        Fixture f(12);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.setDrawTool(tool);
+        f.press({1, 1});
+        f.move({9, 14});
+        if (setting == QLatin1String("width"))
+            f.view.setDrawWidth(value);
+        else if (setting == QLatin1String("tool"))
+            f.view.setDrawTool(value);
+        else if (setting == QLatin1String("fill"))
+            f.view.setFill(value);
+        else if (setting == QLatin1String("colour"))
+            f.view.setDrawColor(value);
+        else
+            f.view.setRoundCorner(value);
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        for (const QPoint &p : {QPoint(8, 13), QPoint(6, 9)}) {
+            f.move(p);
+            QTest::qWait(1);
+            QCoreApplication::processEvents();
+            QCOMPARE(firstDifference(onScreen(&f.view), repainted(&f.view), QRegion(f.view.rect())),
+                     QString());
+        }
+        f.release({6, 9});
+    }
+
     void cursorFollowsTool()
     {
         Fixture f;
