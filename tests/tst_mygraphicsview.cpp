@@ -598,10 +598,17 @@ private slots:
         QList<QPair<QString, Stroke>> strokes{
             {QStringLiteral("back up the cell"), Stroke{{8, 10}, {7, 9}, {3, 0}, {1, 1}}}};
         QRandomGenerator random(20261215);
+        // Random walks, long steps and short ones, around the cell and out of it.
         for (int n = 1; n <= 3; ++n) {
-            Stroke points;
-            for (int i = 0; i < 6; ++i)
-                points << QPoint(random.bounded(-2, 14), random.bounded(-1, 19));
+            Stroke points{{random.bounded(0, 12), random.bounded(0, 18)}};
+            while (points.size() < 8) {
+                const int reach = random.bounded(2) ? 2 : 9;
+                const QPoint p = points.last()
+                                 + QPoint(random.bounded(-reach, reach + 1),
+                                          random.bounded(-reach, reach + 1));
+                if (p.x() >= -2 && p.x() <= 13 && p.y() >= -1 && p.y() <= 18)
+                    points << p;
+            }
             strokes.append({QStringLiteral("random %1").arg(n), points});
         }
         const QStringList tools{"pen", "line", "rectangle", "ellipse", "rounded rectangle"};

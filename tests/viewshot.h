@@ -50,6 +50,8 @@ inline QString firstDifference(const QImage &a, const QImage &b, const QRegion &
 {
     if (a.size() != b.size())
         return QStringLiteral("sizes differ");
+    if (a == b)
+        return QString();
     int count = 0;
     QPoint first(-1, -1);
     for (int y = 0; y < a.height(); ++y)
