@@ -36,6 +36,7 @@ QCursor MyGraphicsView::penCursor()
 void MyGraphicsView::setFill(bool b)
 {
     fill = b;
+    shownShape = QImage();
 }
 
 void MyGraphicsView::setGrid(bool b)
@@ -47,30 +48,35 @@ void MyGraphicsView::setGrid(bool b)
 void MyGraphicsView::setDrawTool(int id)
 {
     tool = id;
+    shownShape = QImage();
     setCursor(id == 0 ? penCursor() : QCursor(Qt::ArrowCursor));
 }
 
 void MyGraphicsView::setDrawWidth(int v)
 {
     drawWidth = v;
+    shownShape = QImage();
     viewport()->update();
 }
 
 void MyGraphicsView::setDrawColor(int v)
 {
     drawColor = static_cast<signed char>(v);
+    shownShape = QImage();
     viewport()->update();
 }
 
 void MyGraphicsView::setRoundCorner(int v)
 {
     roundCorner = v;
+    shownShape = QImage();
     viewport()->update();
 }
 
 void MyGraphicsView::centerOn(QGraphicsItem *item)
 {
     editedChar = dynamic_cast<McmChar *>(item);
+    shownShape = QImage();
     if (item)
         QGraphicsView::centerOn(item);
 }
@@ -129,12 +135,22 @@ void MyGraphicsView::drawShape(QPainter *painter) const
     }
 }
 
+QImage MyGraphicsView::shapeImage() const
+{
+    QImage image(McmChar::Width, McmChar::Height, QImage::Format_ARGB32);
+    image.fill(untouched);
+    QPainter painter(&image);
+    drawShape(&painter);
+    return image;
+}
+
 void MyGraphicsView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !editedChar)
         return;
     drawing = true;
     points.append(cellPoint(event->position().toPoint()));
+    shownShape = QImage();
     viewport()->update();
 }
 
@@ -150,12 +166,7 @@ void MyGraphicsView::mouseReleaseEvent(QMouseEvent *event)
         return;
     emit charsetChangging();
 
-    QImage image(McmChar::Width, McmChar::Height, QImage::Format_ARGB32);
-    image.fill(untouched);
-    QPainter painter(&image);
-    drawShape(&painter);
-    painter.end();
-
+    const QImage image = shapeImage();
     for (int x = 0; x < McmChar::Width; ++x)
         for (int y = 0; y < McmChar::Height; ++y)
             if (image.pixel(x, y) != untouched)
@@ -179,19 +190,23 @@ void MyGraphicsView::mouseMoveEvent(QMouseEvent *event)
 
 void MyGraphicsView::updatePreview()
 {
-    // The preview lies within the cell. A pen stroke changes only around its
-    // newest piece (the join at the previous point included); the other
-    // shapes hang on their first and last points and may change anywhere.
-    QRectF area(0, 0, McmChar::Width, McmChar::Height);
-    const qsizetype n = points.size();
-    if (tool == 0 && n >= 2) {
-        const qreal reach = drawWidth + 1;
-        area &= QRectF(points.at(n - 2), points.at(n - 1)).normalized().adjusted(-reach, -reach,
-                                                                                 reach, reach);
+    // A new point may move pixels of the shape anywhere in the cell (the
+    // rasteriser places the whole polyline afresh), so the area to repaint
+    // is where the shape now differs from the one last shown; the whole
+    // cell when that one is not known.
+    const QImage shape = shapeImage();
+    QRect changed(0, 0, McmChar::Width, McmChar::Height);
+    if (!shownShape.isNull()) {
+        changed = QRect();
+        for (int x = 0; x < McmChar::Width; ++x)
+            for (int y = 0; y < McmChar::Height; ++y)
+                if (shape.pixel(x, y) != shownShape.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
     }
-    if (area.isEmpty())
+    shownShape = shape;
+    if (changed.isEmpty())
         return;
-    const QRectF inScene = area.translated(editedChar->scenePos());
+    const QRectF inScene = QRectF(changed).translated(editedChar->scenePos());
     viewport()->update(mapFromScene(inScene).boundingRect().adjusted(-2, -2, 2, 2));
 }
 

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QGraphicsView>
+#include <QImage>
 #include <QList>
 #include <QPoint>
 
@@ -47,7 +48,9 @@ private:
     static QCursor penCursor();
     QPoint cellPoint(const QPoint &viewportPos) const;
     void drawShape(QPainter *painter) const;
-    // Repaints what the pending shape may have changed since the last point.
+    // The shape on a 12 x 18 ground of a colour it never has.
+    QImage shapeImage() const;
+    // Repaints where the pending shape has changed since it was last shown.
     void updatePreview();
 
     QList<QColor> colorTable;
@@ -60,6 +63,9 @@ private:
     int drawWidth = 1;
     int roundCorner = 2;
     McmChar *editedChar = nullptr;
+    // The pending shape as the last move showed it; null after anything
+    // else changed the shape, which the next move then repaints whole.
+    QImage shownShape;
 };
 
 #endif // MYGRAPHICSVIEW_H

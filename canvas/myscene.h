@@ -109,6 +109,9 @@ private:
     // Draws what lies in the exposed scene rectangle, and only that.
     void drawPictureLayer(QPainter *painter, const QRectF &exposed);
     QPointF mapToImage(QPointF rel) const;
+    // The value a commit writes into the cell pixel whose top-left corner
+    // lies at this scene point.
+    int writtenValue(const QPointF &cellPixel) const;
     void pushImageUndo();
     void pushImageUndo(const QImage &before);
     void pickColour(const QPointF &rel);

@@ -149,19 +149,12 @@ void MyScene::saveImage(bool save)
         pictureMode = false;
         emit editImage(false, QPoint(0, 0));
         emit charsetChangging();
-        const QSize imageSize = picture->size();
         const QList<QGraphicsItem *> cells = cellsUnder(*this, picturePos, pictureSize);
         for (QGraphicsItem *item : cells) {
             McmChar *cell = static_cast<McmChar *>(item);
             for (int x = 0; x < McmChar::Width; ++x)
-                for (int y = 0; y < McmChar::Height; ++y) {
-                    const QPointF rel = cell->pos() + QPointF(x, y) - picturePos;
-                    QPoint p;
-                    const int v = roundedPixel(mapToImage(rel), imageSize, &p)
-                                      ? quantise(picture->pixel(p), colourRange)
-                                      : 1;
-                    cell->setPixel(x, y, v);
-                }
+                for (int y = 0; y < McmChar::Height; ++y)
+                    cell->setPixel(x, y, writtenValue(cell->pos() + QPointF(x, y)));
         }
     } else {
         if (!pictureUndo.isEmpty()) {
@@ -230,6 +223,14 @@ void MyScene::addEditImage(QPixmap pixmap, QPointF pos)
     emit editImage(true, pt);
 }
 
+int MyScene::writtenValue(const QPointF &cellPixel) const
+{
+    QPoint p;
+    return roundedPixel(mapToImage(cellPixel - picturePos), picture->size(), &p)
+               ? quantise(picture->pixel(p), colourRange)
+               : 1;
+}
+
 QPointF MyScene::mapToImage(QPointF rel) const
 {
     // A picture squeezed to no area has no pixel under any point.
@@ -265,6 +266,7 @@ void MyScene::drawPictureLayer(QPainter *painter, const QRectF &exposed)
         QImage display;
         if (!picture->isNull() && !displaySize.isEmpty())
             display = picture->scaled(displaySize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        painter->save();
         painter->translate(picturePos);
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) {
@@ -272,6 +274,16 @@ void MyScene::drawPictureLayer(QPainter *painter, const QRectF &exposed)
                 const int v = display.valid(x, y) ? quantise(c, colourRange) : 1;
                 painter->fillRect(QRectF(x, y, 1, 1), colorTable[v]);
             }
+        painter->restore();
+        // The cells the commit rewrites show what it writes into them, which
+        // the scaled picture above only comes near.
+        const QList<QGraphicsItem *> cells = cellsUnder(*this, picturePos, pictureSize);
+        for (const QGraphicsItem *cell : cells)
+            for (int x = 0; x < McmChar::Width; ++x)
+                for (int y = 0; y < McmChar::Height; ++y) {
+                    const QPointF at = cell->pos() + QPointF(x, y);
+                    painter->fillRect(QRectF(at, QSizeF(1, 1)), colorTable[writtenValue(at)]);
+                }
         return;
     }
 

@@ -1,10 +1,13 @@
+#include "editimagedialog.h"
 #include "mainwindowfixture.h"
 #include "startup.h"
+#include "viewshot.h"
 
 #include <QtTest>
 
+#include <QCheckBox>
 #include <QLabel>
-#include <QScreen>
+#include <QSlider>
 #include <QStatusBar>
 
 using namespace Fixture;
@@ -18,43 +21,6 @@ class tst_MainWindowRepaint : public QObject
 
 private:
     QTemporaryDir settingsDir;
-
-    // The pixels on the screen: what the window's backing store holds.
-    static QImage onScreen(QWidget *w)
-    {
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(w->winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
-
-    // The whole window painted afresh, every widget from the bottom up.
-    static QImage repainted(QWidget *w)
-    {
-        return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    // Compares what the window shows: the pixels inside its rounded mask.
-    static QString firstDifference(const QImage &a, const QImage &b, const QRegion &shown)
-    {
-        if (a.size() != b.size())
-            return QStringLiteral("sizes differ");
-        int count = 0;
-        QPoint first(-1, -1);
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                if (shown.contains(QPoint(x, y)) && a.pixel(x, y) != b.pixel(x, y)) {
-                    if (!count++)
-                        first = QPoint(x, y);
-                }
-        if (!count)
-            return QString();
-        return QStringLiteral("%1 pixels differ, the first at %2,%3 (%4 instead of %5)")
-            .arg(count)
-            .arg(first.x())
-            .arg(first.y())
-            .arg(QColor(a.pixel(first)).name(), QColor(b.pixel(first)).name());
-    }
 
     static void settle()
     {
@@ -86,9 +52,12 @@ private slots:
         QTest::newRow("hover from cell to cell") << QStringLiteral("hover");
         QTest::newRow("pen stroke in the detail view") << QStringLiteral("pen");
         QTest::newRow("wide pen stroke in the detail view") << QStringLiteral("wide pen");
+        // A new point moves pixels of the polyline far from its newest piece.
+        QTest::newRow("pen stroke that redraws its start") << QStringLiteral("pen redrawn");
         QTest::newRow("ellipse in the detail view") << QStringLiteral("ellipse");
         QTest::newRow("drag of a selected cell") << QStringLiteral("drag");
         QTest::newRow("brush stroke on a picture") << QStringLiteral("brush");
+        QTest::newRow("tolerance slider with the preview on") << QStringLiteral("tolerance");
     }
 
     void liveEqualsFullRepaint()
@@ -105,6 +74,29 @@ private slots:
         auto cellCentre = [&](int index) {
             return view->mapFromScene(QPointF((index % 16) * 12 + 6, (index / 16) * 18 + 9));
         };
+        if (gesture == QLatin1String("tolerance")) {
+            scene(&w)->addEditImage(picture(), QPointF(10, 10));
+            auto *dialog = w.findChild<EditImageDialog *>();
+            QVERIFY(dialog);
+            auto *preview = dialog->findChild<QCheckBox *>(QStringLiteral("checkBoxPreview"));
+            auto *tolerance = dialog->findChild<QSlider *>(QStringLiteral("horizontalSliderRange"));
+            QVERIFY(preview && tolerance);
+            QTRY_VERIFY(dialog->isVisible());
+            QTest::mouseClick(preview, Qt::LeftButton);
+            QVERIFY(preview->isChecked());
+            settle();
+            QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
+            for (Qt::Key key : {Qt::Key_PageUp, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_End,
+                                Qt::Key_PageDown, Qt::Key_Home}) {
+                const int before = tolerance->value();
+                QTest::keyClick(tolerance, key);
+                QVERIFY(tolerance->value() != before);
+                settle();
+                QCOMPARE(firstDifference(onScreen(&w), repainted(&w), w.mask()), QString());
+            }
+            return;
+        }
+
         QWidget *target = page;
         QList<QPoint> points;
         bool press = true;
@@ -119,8 +111,10 @@ private slots:
                 detailView(&w)->setDrawTool(3);
             target = detailView(&w)->viewport();
             const QPoint origin = detailView(&w)->mapFromScene(QPointF(0, 0));
-            for (QPoint p : {QPoint(1, 1), QPoint(2, 1), QPoint(5, 4), QPoint(5, 9), QPoint(11, 17),
-                             QPoint(13, 19), QPoint(3, 12), QPoint(0, 0)})
+            QList<QPoint> inCell{{1, 1}, {2, 1}, {5, 4}, {5, 9}, {11, 17}, {13, 19}, {3, 12}, {0, 0}};
+            if (gesture == QLatin1String("pen redrawn"))
+                inCell = {{8, 10}, {7, 9}, {3, 0}, {1, 1}};
+            for (QPoint p : std::as_const(inCell))
                 points << origin + p * 15 + QPoint(7, 7);
         } else if (gesture == QLatin1String("drag")) {
             for (QPoint d : {QPoint(0, 0), QPoint(5, 2), QPoint(20, 4), QPoint(40, 10),

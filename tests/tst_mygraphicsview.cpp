@@ -1,10 +1,12 @@
 #include "mcmchar.h"
 #include "mygraphicsview.h"
+#include "viewshot.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -581,6 +583,137 @@ private slots:
         QCOMPARE(f.cell()->pixel(3, 4), 2);
         const QImage after = f.view.viewport()->grab().toImage();
         QCOMPARE(after.pixelColor(f.at({3, 4})), QColor(Qt::white));
+    }
+
+    // At every step of a stroke the view shows what a full repaint of it
+    // shows, and the release writes exactly the pixels the last step showed.
+    void previewEqualsFullRepaint_data()
+    {
+        QTest::addColumn<Stroke>("stroke");
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("zoom");
+        // Each new point of this one moves pixels of the polyline far from
+        // its newest piece.
+        QList<QPair<QString, Stroke>> strokes{
+            {QStringLiteral("back up the cell"), Stroke{{8, 10}, {7, 9}, {3, 0}, {1, 1}}}};
+        QRandomGenerator random(20261215);
+        // Random walks, long steps and short ones, around the cell and out of it.
+        for (int n = 1; n <= 3; ++n) {
+            Stroke points{{random.bounded(0, 12), random.bounded(0, 18)}};
+            while (points.size() < 8) {
+                const int reach = random.bounded(2) ? 2 : 9;
+                const QPoint p = points.last()
+                                 + QPoint(random.bounded(-reach, reach + 1),
+                                          random.bounded(-reach, reach + 1));
+                if (p.x() >= -2 && p.x() <= 13 && p.y() >= -1 && p.y() <= 18)
+                    points << p;
+            }
+            strokes.append({QStringLiteral("random %1").arg(n), points});
+        }
+        const QStringList tools{"pen", "line", "rectangle", "ellipse", "rounded rectangle"};
+        for (const auto &[name, points] : std::as_const(strokes))
+            for (int tool = 0; tool < tools.size(); ++tool)
+                for (int width = 1; width <= 4; ++width)
+                    for (int zoom = 10; zoom <= 15; ++zoom)
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, width %3, %4x")
+                                                     .arg(name, tools.at(tool))
+                                                     .arg(width)
+                                                     .arg(zoom)))
+                            << points << tool << width << qreal(zoom);
+    }
+
+    void previewEqualsFullRepaint()
+    {
+        QFETCH(Stroke, stroke);
+        QFETCH(int, tool);
+        QFETCH(int, width);
+        QFETCH(qreal, zoom);
+        Fixture f(zoom);
+        // Room for the points around the cell.
+        f.view.resize(400, 420);
+        f.view.centerOn(f.cell());
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.setDrawTool(tool);
+        f.view.setDrawWidth(width);
+        auto settle = [] {
+            QTest::qWait(1);
+            QCoreApplication::processEvents();
+        };
+        settle();
+        const QRegion whole(f.view.rect());
+
+        QImage shown;
+        for (int i = 0; i < stroke.size(); ++i) {
+            if (i == 0)
+                f.press(stroke.first());
+            else
+                f.move(stroke.at(i));
+            settle();
+            shown = onScreen(&f.view);
+            const QString difference = firstDifference(shown, repainted(&f.view), whole);
+            QVERIFY2(difference.isEmpty(),
+                     qPrintable(QStringLiteral("at point %1: ").arg(i) + difference));
+        }
+        f.release(stroke.last());
+
+        // The cell was transparent and the shape is black.
+        QStringList preview;
+        for (int y = 0; y < McmChar::Height; ++y) {
+            QString row;
+            for (int x = 0; x < McmChar::Width; ++x) {
+                const QPoint at = f.view.viewport()->mapTo(&f.view, f.at({x, y}));
+                row += shown.pixelColor(at) == QColor(Qt::black) ? u'#' : u'.';
+            }
+            preview << row;
+        }
+        QCOMPARE(Fixture::picture(f.cell()), preview);
+    }
+
+    // A setting changed during a stroke shows in full at the next move.
+    void settingDuringStrokeEqualsFullRepaint_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("value");
+        QTest::newRow("rectangle, width 1 to 4") << 2 << "width" << 4;
+        QTest::newRow("pen, width 1 to 3") << 0 << "width" << 3;
+        QTest::newRow("rectangle to ellipse") << 2 << "tool" << 3;
+        QTest::newRow("ellipse filled") << 3 << "fill" << 1;
+        QTest::newRow("rectangle in white") << 2 << "colour" << 2;
+        QTest::newRow("rounded rectangle, corner 2 to 5") << 4 << "corner" << 5;
+    }
+
+    void settingDuringStrokeEqualsFullRepaint()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, setting);
+        QFETCH(int, value);
+        Fixture f(12);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.setDrawTool(tool);
+        f.press({1, 1});
+        f.move({9, 14});
+        if (setting == QLatin1String("width"))
+            f.view.setDrawWidth(value);
+        else if (setting == QLatin1String("tool"))
+            f.view.setDrawTool(value);
+        else if (setting == QLatin1String("fill"))
+            f.view.setFill(value);
+        else if (setting == QLatin1String("colour"))
+            f.view.setDrawColor(value);
+        else
+            f.view.setRoundCorner(value);
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        for (const QPoint &p : {QPoint(8, 13), QPoint(6, 9)}) {
+            f.move(p);
+            QTest::qWait(1);
+            QCoreApplication::processEvents();
+            QCOMPARE(firstDifference(onScreen(&f.view), repainted(&f.view), QRegion(f.view.rect())),
+                     QString());
+        }
+        f.release({6, 9});
     }
 
     void cursorFollowsTool()

@@ -877,6 +877,96 @@ private slots:
         QCOMPARE(page.render().pixel(10, 10), qRgb(127, 127, 127));
     }
 
+    // With the preview on, every pixel of every cell the commit rewrites
+    // shows the value the commit writes there, whatever the picture's size
+    // and place and the view's zoom. The picture starts 30 x 30.
+    void previewShowsWhatTheCommitWrites_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<QPointF>("pos");
+        QTest::addColumn<int>("zoom");
+        const QList<QPair<const char *, QSizeF>> sizes{{"unscaled", {30, 30}},
+                                                      {"enlarged", {47, 41}},
+                                                      {"shrunk", {19, 23}},
+                                                      {"odd, below a cell", {7, 5}},
+                                                      {"half units, below a cell", {10.5, 13.5}}};
+        const QList<QPair<const char *, QPointF>> places{{"whole units", {10, 10}},
+                                                        {"on a cell corner", {24, 36}},
+                                                        {"half units", {10.5, 10.5}},
+                                                        {"off the left", {-4.5, 100}},
+                                                        {"off the bottom right", {170.5, 270}}};
+        for (const auto &[sizeName, size] : sizes)
+            for (const auto &[placeName, pos] : places)
+                for (int zoom : {1, 2})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3x")
+                                                 .arg(QLatin1String(sizeName),
+                                                      QLatin1String(placeName))
+                                                 .arg(zoom)))
+                        << size << pos << zoom;
+    }
+
+    void previewShowsWhatTheCommitWrites()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(QPointF, pos);
+        QFETCH(int, zoom);
+        Page page;
+        // Room for the resize handle beyond the page.
+        page.view.resize(500, 700);
+        QVERIFY(page.show());
+        // Black, white, the grey between them and transparent, in no period
+        // that a scaling keeps.
+        page.scene.addEditImage(makePixmap(30, 30,
+                                           [](int x, int y) {
+                                               const QRgb c[] = {qRgb(0, 0, 0), qRgb(255, 255, 255),
+                                                                 qRgb(127, 127, 127),
+                                                                 qRgba(0, 0, 0, 0)};
+                                               return c[(x * 5 + y * 3 + x * y / 4) % 4];
+                                           }),
+                                pos);
+        if (size != QSizeF(30, 30)) {
+            page.press(pos + QPointF(30, 30));
+            page.drag(pos + QPointF(size.width(), size.height()));
+            page.release(pos + QPointF(size.width(), size.height()));
+        }
+        page.scene.previewMode(true);
+        page.view.resetTransform();
+        page.view.scale(zoom, zoom);
+        const QImage shot = page.view.viewport()->grab().toImage().convertToFormat(
+            QImage::Format_RGB32);
+
+        page.scene.saveImage(true);
+        const QList<int> cells = page.rewritten();
+        QVERIFY(!cells.isEmpty());
+        const QRgb colours[] = {qRgb(0, 0, 0), qRgb(127, 127, 127), qRgb(255, 255, 255)};
+        int wrong = 0;
+        QString first;
+        for (int index : cells) {
+            const McmChar *cell = page.cells[index];
+            for (int x = 0; x < McmChar::Width; ++x)
+                for (int y = 0; y < McmChar::Height; ++y) {
+                    const int v = cell->pixel(x, y);
+                    QVERIFY(v >= 0 && v <= 2);
+                    const QPoint corner = page.view.mapFromScene(cell->pos() + QPointF(x, y));
+                    bool shown = true;
+                    for (int dx = 0; dx < zoom; ++dx)
+                        for (int dy = 0; dy < zoom; ++dy)
+                            shown = shown && shot.pixel(corner + QPoint(dx, dy)) == colours[v];
+                    if (!shown && !wrong++)
+                        first = QStringLiteral("cell %1 pixel (%2, %3) is written %4 but shows %5")
+                                    .arg(index)
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(v)
+                                    .arg(QColor(shot.pixel(corner)).name());
+                }
+        }
+        QVERIFY2(!wrong, qPrintable(QStringLiteral("%1 of %2 pixels differ; %3")
+                                        .arg(wrong)
+                                        .arg(cells.size() * 216)
+                                        .arg(first)));
+    }
+
     // A picture that is nothing but a line, and a ratio without area.
     void degenerateSizes()
     {
