@@ -473,6 +473,9 @@ private slots:
              {cell17, cell17 + QPointF(4, 4), QPointF(30, 63)}, 0},
             // Still a click: the release toggles cell 17.
             {"Ctrl-click", "set", "", Qt::ControlModifier, {cell17}, 0},
+            {"pen", "detail", "", {}, {QPointF(1, 1), QPointF(2, 4), QPointF(5, 8), QPointF(9, 14)}, 1},
+            {"rectangle", "detail", "rectangle", {}, {QPointF(2, 3), QPointF(6, 9), QPointF(9, 15)},
+             1},
         };
         for (const Gesture &g : gestures)
             for (int from : {1, 2})
@@ -521,6 +524,8 @@ private slots:
             }
             if (button->isChecked() != (own == 1))
                 button->click();
+            if (setup == QLatin1String("rectangle"))
+                part<QPushButton>(&w, "pushButtonRect")->click();
         };
         auto send = [&](MainWindow &w, QEvent::Type type, QPointF at, Qt::MouseButton button,
                         Qt::MouseButtons buttons) {
