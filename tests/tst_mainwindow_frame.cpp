@@ -476,6 +476,14 @@ private slots:
             {"pen", "detail", "", {}, {QPointF(1, 1), QPointF(2, 4), QPointF(5, 8), QPointF(9, 14)}, 1},
             {"rectangle", "detail", "rectangle", {}, {QPointF(2, 3), QPointF(6, 9), QPointF(9, 15)},
              1},
+            // A white picture of 30 x 30 at (100, 100), moved, resized by its
+            // corner, or painted on with a black brush.
+            {"picture move", "set", "picture", {},
+             {QPointF(110, 110), QPointF(115, 112), QPointF(124, 118)}, 0},
+            {"picture resize", "set", "picture", {},
+             {QPointF(130, 130), QPointF(136, 134), QPointF(142, 139)}, 0},
+            {"picture brush", "set", "brush", {},
+             {QPointF(105, 105), QPointF(112, 110), QPointF(120, 122)}, 0},
         };
         for (const Gesture &g : gestures)
             for (int from : {1, 2})
@@ -497,6 +505,7 @@ private slots:
         const auto held = Qt::KeyboardModifiers(modifiers);
         const int own = fromPage - 1;
         const int other = 1 - own;
+        const bool pictured = setup == QLatin1String("picture") || setup == QLatin1String("brush");
 
         // Both windows alike: every character its own bytes, cell 40 of each
         // page selected, the gesture's page shown.
@@ -526,6 +535,18 @@ private slots:
                 button->click();
             if (setup == QLatin1String("rectangle"))
                 part<QPushButton>(&w, "pushButtonRect")->click();
+            if (pictured) {
+                QPixmap pixmap(30, 30);
+                pixmap.fill(Qt::white);
+                scene(&w)->addEditImage(pixmap, QPointF(100, 100));
+                if (setup == QLatin1String("brush"))
+                    scene(&w)->eraserTool(true, 0, 2);
+            }
+        };
+        // Steps of the picture's own history.
+        auto pictureSteps = [](const QSignalSpy &spy) {
+            return std::count_if(spy.begin(), spy.end(),
+                                 [](const QList<QVariant> &args) { return args.at(0).toBool(); });
         };
         auto send = [&](MainWindow &w, QEvent::Type type, QPointF at, Qt::MouseButton button,
                         Qt::MouseButtons buttons) {
@@ -548,9 +569,11 @@ private slots:
         prepare(reference, referencePages);
         QSignalSpy referenceSteps(scene(&reference), &MyScene::charsetChangging);
         QSignalSpy referenceStrokes(detailView(&reference), &MyGraphicsView::charsetChangging);
+        QSignalSpy referencePictureSteps(scene(&reference), &MyScene::undoEnabled);
         gesture(reference);
         send(reference, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
         QCOMPARE(referenceSteps.size() + referenceStrokes.size(), steps);
+        QCOMPARE(pictureSteps(referencePictureSteps), pictured ? 1 : 0);
 
         MainWindow w;
         Pages pages;
@@ -558,6 +581,7 @@ private slots:
         const QStringList otherBefore = pageState(pages.cells[other]);
         QSignalSpy sceneSteps(scene(&w), &MyScene::charsetChangging);
         QSignalSpy strokes(detailView(&w), &MyGraphicsView::charsetChangging);
+        QSignalSpy pictureHistory(scene(&w), &MyScene::undoEnabled);
         gesture(w);
         auto *pageButton = part<QPushButton>(&w, "pushButtonPage");
         QTest::keyClick(pageButton, Qt::Key_Space);
@@ -575,6 +599,16 @@ private slots:
             for (const McmChar *c : cells)
                 QCOMPARE(c->pos(), McmChar::slotPos(c->index()));
         QCOMPARE(sceneSteps.size() + strokes.size(), steps);
+        QCOMPARE(pictureSteps(pictureHistory), pictureSteps(referencePictureSteps));
+
+        // The picture's place, size and pixels show in what it writes on
+        // the page it was handled on.
+        if (pictured) {
+            pageButton->click();
+            scene(&w)->saveImage(true);
+            scene(&reference)->saveImage(true);
+            QCOMPARE(pageState(pages.cells[own]), pageState(referencePages.cells[own]));
+        }
     }
 
     // Each step is followed by the cell that must look hovered (-1: none),
