@@ -473,7 +473,8 @@ private slots:
              {cell17, cell17 + QPointF(4, 4), QPointF(30, 63)}, 0},
             // Still a click: the release toggles cell 17.
             {"Ctrl-click", "set", "", Qt::ControlModifier, {cell17}, 0},
-            {"pen", "detail", "", {}, {QPointF(1, 1), QPointF(2, 4), QPointF(5, 8), QPointF(9, 14)}, 1},
+            {"pen", "detail", "", {},
+             {QPointF(1, 1), QPointF(2, 4), QPointF(5, 8), QPointF(9, 14)}, 1},
             {"rectangle", "detail", "rectangle", {}, {QPointF(2, 3), QPointF(6, 9), QPointF(9, 15)},
              1},
             // A white picture of 30 x 30 at (100, 100), moved, resized by its
