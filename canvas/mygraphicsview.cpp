@@ -162,7 +162,13 @@ void MyGraphicsView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void MyGraphicsView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !drawing || !editedChar)
+    if (event->button() == Qt::LeftButton)
+        endStroke();
+}
+
+void MyGraphicsView::endStroke()
+{
+    if (!drawing || !editedChar)
         return;
     emit charsetChangging();
 

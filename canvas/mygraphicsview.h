@@ -22,6 +22,10 @@ public:
 
     McmChar *currentChar() const { return editedChar; }
 
+    // Ends a stroke under way as its release would, into the cell it was
+    // drawn on, for whoever takes that cell away under a held button.
+    void endStroke();
+
 signals:
     void charsetChangging();
     void scaleChange(bool forward);

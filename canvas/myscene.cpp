@@ -11,6 +11,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRubberBand>
@@ -252,10 +253,25 @@ void MyScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     updateHover();
 }
 
+void MyScene::endPress()
+{
+    const bool underWay =
+        pressed || resizingPicture || movingPicture || erasing || tickPressed || crossPressed;
+    if (!underWay || !view)
+        return;
+    // Through the view, as a real release comes: the view forgets its press
+    // too, and the grabbed cell hears its release.
+    const QPoint at = view->mapFromScene(pointerAt);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, pointerModifiers);
+    QCoreApplication::sendEvent(view->viewport(), &release);
+}
+
 void MyScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     pointerAt = event->scenePos();
     pointerInView = true;
+    pointerModifiers = event->modifiers();
     if (event->button() != Qt::LeftButton) {
         QGraphicsScene::mousePressEvent(event);
         showHoverAfterBase();
@@ -314,6 +330,7 @@ void MyScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     }
     pointerAt = pos;
     pointerInView = true;
+    pointerModifiers = event->modifiers();
     if (!pictureMode)
         setViewCursor(":/rcs/cursor.png", 5, 0);
     // Without a press the base handling would only send hover events, and

@@ -52,6 +52,11 @@ public:
     // nothing is asked. For a font loaded over the page.
     void endPicturePlacement();
 
+    // Ends a press under way as its release where the set view last saw the
+    // pointer would end it, for whoever takes the page away under a held
+    // button; the button held on afterwards does nothing.
+    void endPress();
+
 signals:
     void editImage(bool on_off, QPoint pt);
     void eyedroppedColor(QColor color);
@@ -177,6 +182,7 @@ private:
     // press that grabbed nothing, and pages that change under the pointer.
     QPointF pointerAt;
     bool pointerInView = false;
+    Qt::KeyboardModifiers pointerModifiers; // of the last press or move
     QPointer<McmChar> hoverCell;
     QRectF drawnMarks;
     const char *viewCursor = nullptr; // the picture of shownCursor

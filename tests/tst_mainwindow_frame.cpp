@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QStatusBar>
+
+#include <algorithm>
 
 using namespace Fixture;
 
@@ -36,6 +39,26 @@ private:
     {
         emit scene(w)->charsetChangging();
         cellAt(w, 0)->clear(0);
+    }
+
+    // What a page shows of its characters, cell by cell in id order: the
+    // slot, where the cell stands, whether it is selected, and its bytes.
+    static QStringList pageState(const QList<McmChar *> &cells)
+    {
+        QStringList out;
+        for (const McmChar *c : cells) {
+            QByteArray bytes;
+            for (int i = 0; i < McmChar::ByteCount; ++i)
+                bytes += char(c->byte(i));
+            out << QStringLiteral("%1: slot %2 at %3,%4%5 %6")
+                       .arg(c->id())
+                       .arg(c->index())
+                       .arg(c->pos().x())
+                       .arg(c->pos().y())
+                       .arg(c->isSelected() ? " selected" : "")
+                       .arg(QString::fromLatin1(bytes.toHex()));
+        }
+        return out;
     }
 
 private slots:
@@ -445,6 +468,182 @@ private slots:
 
         page->click();
         QCOMPARE(detailView(&w)->currentChar()->id(), 256 + 77);
+    }
+
+    // A page switch from the keyboard while the button is held in the set
+    // view or the detail view. The gesture ends on its own page as its
+    // release at the last point would end it there: a second window that
+    // just releases there shows what that page must hold. The other page
+    // keeps its characters, order and selection, and the button still held
+    // on it does nothing there. Path points are scene points in the set
+    // view and pixels of the edited cell in the detail view.
+    void pageSwitchEndsTheGesture_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<QPointF>>("path"); // pressed at the first point
+        QTest::addColumn<int>("steps"); // of the set's history
+        QTest::addColumn<int>("fromPage");
+        QTest::addColumn<bool>("overCell"); // the late release, or off the cells
+
+        struct Gesture
+        {
+            const char *name;
+            const char *view;
+            const char *setup;
+            Qt::KeyboardModifiers modifiers;
+            QList<QPointF> path;
+            int steps;
+        };
+        const QPointF cell17(18, 27);
+        const QList<Gesture> gestures{
+            // Cell 17 dragged until the marker stands behind cell 18.
+            {"drag", "set", "", {}, {cell17, cell17 + QPointF(10, 0), cell17 + QPointF(18, 0)}, 1},
+            {"Shift-drag", "set", "", Qt::ShiftModifier,
+             {cell17, cell17 + QPointF(10, 0), cell17 + QPointF(18, 0)}, 1},
+            // The band from cell 17 to cell 50.
+            {"Ctrl band", "set", "", Qt::ControlModifier,
+             {cell17, cell17 + QPointF(4, 4), QPointF(30, 63)}, 0},
+            // Still a click: the release toggles cell 17.
+            {"Ctrl-click", "set", "", Qt::ControlModifier, {cell17}, 0},
+            {"pen", "detail", "", {},
+             {QPointF(1, 1), QPointF(2, 4), QPointF(5, 8), QPointF(9, 14)}, 1},
+            {"rectangle", "detail", "rectangle", {}, {QPointF(2, 3), QPointF(6, 9), QPointF(9, 15)},
+             1},
+            // A white picture of 30 x 30 at (100, 100), moved, resized by its
+            // corner, or painted on with a black brush.
+            {"picture move", "set", "picture", {},
+             {QPointF(110, 110), QPointF(115, 112), QPointF(124, 118)}, 0},
+            {"picture resize", "set", "picture", {},
+             {QPointF(130, 130), QPointF(136, 134), QPointF(142, 139)}, 0},
+            {"picture brush", "set", "brush", {},
+             {QPointF(105, 105), QPointF(112, 110), QPointF(120, 122)}, 0},
+        };
+        for (const Gesture &g : gestures)
+            for (int from : {1, 2})
+                for (bool over : {true, false})
+                    QTest::addRow("%s, page %d to %d, released %s", g.name, from, 3 - from,
+                                  over ? "over a cell" : "off the cells")
+                        << QString::fromLatin1(g.view) << QString::fromLatin1(g.setup)
+                        << int(g.modifiers) << g.path << g.steps << from << over;
+    }
+    void pageSwitchEndsTheGesture()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, setup);
+        QFETCH(int, modifiers);
+        QFETCH(QList<QPointF>, path);
+        QFETCH(int, steps);
+        QFETCH(int, fromPage);
+        QFETCH(bool, overCell);
+        const auto held = Qt::KeyboardModifiers(modifiers);
+        const int own = fromPage - 1;
+        const int other = 1 - own;
+        const bool pictured = setup == QLatin1String("picture") || setup == QLatin1String("brush");
+
+        // Both windows alike: every character its own bytes, cell 40 of each
+        // page selected, the gesture's page shown.
+        struct Pages
+        {
+            QList<McmChar *> cells[2];
+        };
+        auto prepare = [&](MainWindow &w, Pages &pages) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            auto *button = part<QPushButton>(&w, "pushButtonPage");
+            for (int p : {1, 0}) {
+                if (button->isChecked() != (p == 1))
+                    button->click();
+                const QList<QGraphicsItem *> items = scene(&w)->items();
+                for (QGraphicsItem *item : items)
+                    pages.cells[p] << static_cast<McmChar *>(item);
+                std::sort(pages.cells[p].begin(), pages.cells[p].end(),
+                          [](McmChar *a, McmChar *b) { return a->id() < b->id(); });
+                for (McmChar *c : std::as_const(pages.cells[p])) {
+                    c->setByte(0, char(c->id() & 0xFF));
+                    c->setByte(1, char(c->id() >> 8));
+                }
+                cellAt(&w, 40)->setSelected(true);
+            }
+            if (button->isChecked() != (own == 1))
+                button->click();
+            if (setup == QLatin1String("rectangle"))
+                part<QPushButton>(&w, "pushButtonRect")->click();
+            if (pictured) {
+                QPixmap pixmap(30, 30);
+                pixmap.fill(Qt::white);
+                scene(&w)->addEditImage(pixmap, QPointF(100, 100));
+                if (setup == QLatin1String("brush"))
+                    scene(&w)->eraserTool(true, 0, 2);
+            }
+        };
+        // Steps of the picture's own history.
+        auto pictureSteps = [](const QSignalSpy &spy) {
+            return std::count_if(spy.begin(), spy.end(),
+                                 [](const QList<QVariant> &args) { return args.at(0).toBool(); });
+        };
+        auto send = [&](MainWindow &w, QEvent::Type type, QPointF at, Qt::MouseButton button,
+                        Qt::MouseButtons buttons) {
+            const bool detail = view == QLatin1String("detail");
+            QGraphicsView *v = detail ? detailView(&w) : setView(&w);
+            const QPointF scenePos =
+                detail ? detailView(&w)->currentChar()->mapToScene(at + QPointF(0.5, 0.5)) : at;
+            const QPoint p = v->mapFromScene(scenePos);
+            QMouseEvent event(type, p, v->viewport()->mapToGlobal(p), button, buttons, held);
+            QApplication::sendEvent(v->viewport(), &event);
+        };
+        auto gesture = [&](MainWindow &w) {
+            send(w, QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton);
+            for (const QPointF &at : path.mid(1))
+                send(w, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        };
+
+        MainWindow reference;
+        Pages referencePages;
+        prepare(reference, referencePages);
+        QSignalSpy referenceSteps(scene(&reference), &MyScene::charsetChangging);
+        QSignalSpy referenceStrokes(detailView(&reference), &MyGraphicsView::charsetChangging);
+        QSignalSpy referencePictureSteps(scene(&reference), &MyScene::undoEnabled);
+        gesture(reference);
+        send(reference, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(referenceSteps.size() + referenceStrokes.size(), steps);
+        QCOMPARE(pictureSteps(referencePictureSteps), pictured ? 1 : 0);
+
+        MainWindow w;
+        Pages pages;
+        prepare(w, pages);
+        const QStringList otherBefore = pageState(pages.cells[other]);
+        QSignalSpy sceneSteps(scene(&w), &MyScene::charsetChangging);
+        QSignalSpy strokes(detailView(&w), &MyGraphicsView::charsetChangging);
+        QSignalSpy pictureHistory(scene(&w), &MyScene::undoEnabled);
+        gesture(w);
+        auto *pageButton = part<QPushButton>(&w, "pushButtonPage");
+        QTest::keyClick(pageButton, Qt::Key_Space);
+        QCOMPARE(pageButton->isChecked(), other == 1);
+        // On the other page now: a move and the release, over a cell or off them.
+        const QPointF late = view == QLatin1String("detail")
+            ? (overCell ? QPointF(5, 9) : QPointF(-3, -3))
+            : (overCell ? QPointF(54, 117) : QPointF(200, 300));
+        send(w, QEvent::MouseMove, late, Qt::NoButton, Qt::LeftButton);
+        send(w, QEvent::MouseButtonRelease, late, Qt::LeftButton, Qt::NoButton);
+
+        QCOMPARE(pageState(pages.cells[other]), otherBefore);
+        QCOMPARE(pageState(pages.cells[own]), pageState(referencePages.cells[own]));
+        for (const QList<McmChar *> &cells : pages.cells)
+            for (const McmChar *c : cells)
+                QCOMPARE(c->pos(), McmChar::slotPos(c->index()));
+        QCOMPARE(sceneSteps.size() + strokes.size(), steps);
+        QCOMPARE(pictureSteps(pictureHistory), pictureSteps(referencePictureSteps));
+
+        // The picture's place, size and pixels show in what it writes on
+        // the page it was handled on.
+        if (pictured) {
+            pageButton->click();
+            scene(&w)->saveImage(true);
+            scene(&reference)->saveImage(true);
+            QCOMPARE(pageState(pages.cells[own]), pageState(referencePages.cells[own]));
+        }
     }
 
     // Each step is followed by the cell that must look hovered (-1: none),

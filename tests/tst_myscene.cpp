@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -94,12 +95,37 @@ struct Page : PageScene
         return out;
     }
     // Former indexes in the order the page now holds them.
-    QList<int> order() const
+    QList<int> order() const { return orderOf(cells); }
+    static QList<int> orderOf(const QList<McmChar *> &page)
     {
         QList<int> out(256, -1);
         for (int i = 0; i < 256; ++i)
-            out[cells[i]->index()] = i;
+            out[page[i]->index()] = i;
         return out;
+    }
+    // A second page, out of the scene as the window keeps the page not shown;
+    // switchPage() trades the two as the window does.
+    QList<McmChar *> hidden;
+    ~Page() { qDeleteAll(hidden); }
+    void addSecondPage()
+    {
+        for (int i = 0; i < 256; ++i) {
+            auto *cell = new McmChar;
+            cell->setPageIndex(1);
+            cell->setIndex(i);
+            cell->updatePos();
+            hidden << cell;
+        }
+    }
+    void switchPage()
+    {
+        scene.endPress();
+        for (McmChar *c : std::as_const(cells))
+            scene.removeItem(c);
+        std::swap(cells, hidden);
+        for (McmChar *c : std::as_const(cells))
+            scene.addItem(c);
+        scene.updateHover();
     }
     // The drop goes where the drag entered, as in a real drag from the desktop.
     void dropOn(QPointF at, const QMimeData *data)
@@ -118,10 +144,10 @@ struct Page : PageScene
 };
 
 // Every index once, every cell on its slot.
-bool isSettledPermutation(const Page &page)
+bool isSettledPermutation(const QList<McmChar *> &cells)
 {
     QList<bool> seen(256, false);
-    for (McmChar *c : page.cells) {
+    for (McmChar *c : cells) {
         const int i = c->index();
         if (i < 0 || i > 255 || seen[i])
             return false;
@@ -130,6 +156,11 @@ bool isSettledPermutation(const Page &page)
             return false;
     }
     return true;
+}
+
+bool isSettledPermutation(const Page &page)
+{
+    return isSettledPermutation(page.cells);
 }
 
 // The page orders a release may leave, worked out from what the moves mean:
@@ -887,9 +918,11 @@ private slots:
     }
 
     // Random press, move and release sequences with Ctrl and Shift pressed
-    // and let go between the steps: every release leaves each cell on its
-    // slot and the page either as it was or moved as one insertion or one
-    // exchange of the selection. The seed is fixed, so a failure replays.
+    // and let go between the steps, and at times a page switch while the
+    // button is held: every gesture leaves each cell of both pages on its
+    // slot, the page it began on either as it was or moved as one insertion
+    // or one exchange of the selection, and the other page as it was. The
+    // seed is fixed, so a failure replays.
     void randomGestures_data()
     {
         QTest::addColumn<int>("zoom");
@@ -905,6 +938,7 @@ private slots:
 
         page.reset();
         page = std::make_unique<Page>(zoom);
+        page->addSecondPage();
         QVERIFY(QTest::qWaitForWindowExposed(&page->view));
         QWidget *viewport = page->view.viewport();
         QRandomGenerator random(seed);
@@ -952,7 +986,8 @@ private slots:
                 .arg(what, steps.join(QLatin1Char(' ')));
         };
 
-        QList<int> order = page->order();
+        // Both pages' cells, the one shown first.
+        auto bothPages = [&] { return std::array<QList<McmChar *>, 2>{page->cells, page->hidden}; };
         for (int gesture = 0; gesture < 1000; ++gesture) {
             steps.clear();
             for (int k = random.bounded(3); k > 0; --k) {
@@ -960,6 +995,13 @@ private slots:
                 send(QEvent::MouseMove, Qt::NoButton);
             }
             toggleModifiers();
+            // The pages as the gesture finds them: [0] the one it begins on.
+            const std::array<QList<McmChar *>, 2> pages = bothPages();
+            const QList<int> order = Page::orderOf(pages[0]);
+            const QList<int> otherOrder = Page::orderOf(pages[1]);
+            QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+            QList<int> selected;
+            bool switched = false;
             at = random.bounded(3) == 0 ? farPoint() : onPage();
             buttons = Qt::LeftButton;
             send(QEvent::MouseButtonPress, Qt::LeftButton);
@@ -975,25 +1017,42 @@ private slots:
             }
             for (int k = random.bounded(9); k > 0; --k) {
                 toggleModifiers();
+                if (random.bounded(8) == 0) {
+                    // The selection that the release would move is the one
+                    // of the moment the page goes.
+                    if (!switched)
+                        selected = page->selection();
+                    switched = true;
+                    page->switchPage();
+                    steps << QStringLiteral("switch");
+                }
                 at = random.bounded(5) < 3 ? nearPoint() : farPoint();
                 send(QEvent::MouseMove, Qt::NoButton);
             }
             toggleModifiers();
-            const QList<int> selected = page->selection();
-            QSignalSpy changing(&page->scene, &MyScene::charsetChangging);
+            if (!switched)
+                selected = page->selection();
             buttons = Qt::NoButton;
             send(QEvent::MouseButtonRelease, Qt::LeftButton);
 
-            for (McmChar *cell : std::as_const(page->cells))
-                QVERIFY2(cell->pos() == McmChar::slotPos(cell->index()),
-                         qPrintable(failure(gesture, QStringLiteral("cell %1 off its slot %2")
-                                                         .arg(page->cells.indexOf(cell))
-                                                         .arg(cell->index()))));
-            QVERIFY2(isSettledPermutation(*page), qPrintable(failure(gesture, "indexes")));
-            const QList<int> now = page->order();
+            for (const QList<McmChar *> &cells : pages)
+                for (McmChar *cell : cells)
+                    QVERIFY2(cell->pos() == McmChar::slotPos(cell->index()),
+                             qPrintable(failure(gesture,
+                                                QStringLiteral("cell %1 of page %2 off its slot %3")
+                                                    .arg(cells.indexOf(cell))
+                                                    .arg(cell->pageIndex() + 1)
+                                                    .arg(cell->index()))));
+            QVERIFY2(isSettledPermutation(pages[0]) && isSettledPermutation(pages[1]),
+                     qPrintable(failure(gesture, "indexes")));
+            const QList<int> now = Page::orderOf(pages[0]);
             QVERIFY2(allowedOrders(order, selected).contains(now),
                      qPrintable(failure(gesture, QStringLiteral("selection %1 gave %2")
                                                      .arg(listed(selected), changedSlots(order, now)))));
+            QVERIFY2(Page::orderOf(pages[1]) == otherOrder,
+                     qPrintable(failure(gesture, QStringLiteral("the other page changed: %1")
+                                                     .arg(changedSlots(otherOrder,
+                                                                       Page::orderOf(pages[1]))))));
             QVERIFY2(changing.size() == (now == order ? 0 : 1),
                      qPrintable(failure(gesture, QStringLiteral("%1 announcements")
                                                      .arg(changing.size()))));
@@ -1022,7 +1081,6 @@ private slots:
                                                      .arg(pointer.x())
                                                      .arg(pointer.y())
                                                      .arg(listed(hovered)))));
-            order = now;
         }
     }
 

@@ -190,6 +190,11 @@ void MainWindow::populateScene(CharSet cs)
 
 void MainWindow::jumpToPage(int page)
 {
+    // A press or stroke under way ends on the page it began on, as its
+    // release there would end it: what the page showed is what it keeps.
+    scene.endPress();
+    ui->graphicsViewDetail->endStroke();
+
     const QList<QGraphicsItem *> items = scene.items();
     for (QGraphicsItem *item : items)
         scene.removeItem(item);
