@@ -404,6 +404,8 @@ private slots:
         QTest::newRow("unreadable file") << "unreadable";
         QTest::newRow("FIFO") << "FIFO";
         QTest::newRow("device") << "/dev/zero";
+        // A plain file whose reads fail, as on a failing disk.
+        QTest::newRow("read error") << "/proc/self/mem";
     }
     void loadFailureChangesNothing()
     {
@@ -427,14 +429,17 @@ private slots:
         pathField(&w)->setText(QStringLiteral("typed.mcm"));
         edit(&w, 3, 2);
         const CharSet before = snapshot(&w);
+        const CharSet points = restorePoints(&w, 0);
 
         MessageBoxAnswerer answerer(QMessageBox::Ignore);
         load(&w, path);
         QCOMPARE(answerer.seen, (QStringList{saveQuestion, readFailure}));
         QVERIFY(snapshot(&w) == before);
+        QVERIFY(restorePoints(&w, 0) == points);
         QCOMPARE(pathField(&w)->text(), QStringLiteral("typed.mcm"));
         QVERIFY(button(&w, "pushButtonUndo")->isEnabled());
         QVERIFY(!button(&w, "pushButtonResetChar")->isEnabled());
+        QVERIFY(w.isModified());
         QVERIFY2(!unblocker.needed, "the load waited for a writer");
     }
 

@@ -119,11 +119,17 @@ void MainWindow::populateScene(QString path)
         warnCannotOpen();
         return;
     }
-    const CharSet cs = McmFile::read(&file);
-    qDebug("get mcm file data");
+    // A read that fails part-way is not a short file: what it would load is
+    // not the file's.
+    const std::optional<CharSet> cs = McmFile::read(&file);
     file.close();
+    if (!cs) {
+        warnCannotOpen();
+        return;
+    }
+    qDebug("get mcm file data");
 
-    populateScene(cs);
+    populateScene(*cs);
     for (McmChar *cell : std::as_const(chars)) {
         cell->updatePos();
         cell->backup();
