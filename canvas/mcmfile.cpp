@@ -4,6 +4,8 @@
 
 #include <QFileDevice>
 
+#include <array>
+
 namespace McmFile {
 
 namespace {
@@ -67,6 +69,23 @@ std::optional<CharSet> read(QIODevice *in)
             cs.setByte(id, i, decoder.byte(i));
     }
     return cs;
+}
+
+bool isMissing(const CharSet &cs, int id)
+{
+    // Decoded as read() decodes the lines of such a character: none at all.
+    static const std::array<unsigned char, CharSet::RecordBytes> missing = [] {
+        McmChar decoder;
+        decoder.setData(QByteArray());
+        std::array<unsigned char, CharSet::RecordBytes> bytes;
+        for (int i = 0; i < CharSet::RecordBytes; ++i)
+            bytes[i] = decoder.byte(i);
+        return bytes;
+    }();
+    for (int i = 0; i < CharSet::RecordBytes; ++i)
+        if (cs.byte(id, i) != missing[i])
+            return false;
+    return true;
 }
 
 bool write(QIODevice *out, const CharSet &cs, int first, int count,

@@ -31,6 +31,10 @@ QByteArray charBlock(const CharSet &cs, int id);
 // before the device's end: the rest of the file is not known to be missing.
 std::optional<CharSet> read(QIODevice *in);
 
+// Whether character id of cs is what read() gives a character that the file
+// lacks.
+bool isMissing(const CharSet &cs, int id);
+
 // Writes the header and the characters first .. first + count - 1 of cs as the
 // file's characters 0 .. count - 1, calling afterEach once per character.
 // False as soon as a write fails.

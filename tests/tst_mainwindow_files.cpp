@@ -291,6 +291,16 @@ private:
         McmFile::write(&buffer, cs, first, count);
         return buffer.data();
     }
+    // The set a file loads as.
+    static CharSet readFile(const QString &path)
+    {
+        QFile f(path);
+        const std::optional<CharSet> cs =
+                f.open(QIODevice::ReadOnly) ? McmFile::read(&f) : std::nullopt;
+        if (!cs)
+            qFatal("cannot read %s", qPrintable(path));
+        return *cs;
+    }
     static QLineEdit *pathField(MainWindow *w) { return part<QLineEdit>(w, "lineEditMcmPath"); }
     static QPushButton *button(MainWindow *w, const char *name) { return part<QPushButton>(w, name); }
     static QAction *saveEntry(MainWindow *w, int i)
@@ -1436,11 +1446,14 @@ private slots:
     // After a page is saved alone, the set counts as saved only while some
     // file still holds the other page: writing the page over the file that
     // held the other one leaves the set modified, and that page keeps its
-    // restore points.
+    // restore points. A second page as a 256-character file leaves it, black,
+    // needs no file: a reload brings it back.
     void pageSavedAloneCountsAsSavedOnlyWhileAFileHoldsTheOther_data()
     {
+        QTest::addColumn<int>("chars");
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("savedEdited");
         QTest::addColumn<bool>("otherEdited");
         QTest::addColumn<bool>("modifiedAfter");
         const struct {
@@ -1452,31 +1465,41 @@ private slots:
             {"the file of the last 512-character save", true},
             {"the loaded file after a 512-character save elsewhere", false},
         };
-        for (int page : {0, 1})
-            for (const auto &target : targets)
-                for (bool otherEdited : {false, true})
-                    QTest::addRow("page %d onto %s, other page %s", page + 1, target.name,
-                                  otherEdited ? "edited" : "not edited")
-                            << page << target.name << otherEdited
-                            << (otherEdited || target.holdsTheOtherPage);
+        for (int chars : {512, 256})
+            for (int page : {0, 1})
+                for (const auto &target : targets)
+                    for (bool savedEdited : {true, false})
+                        for (bool otherEdited : {false, true}) {
+                            // The black second page of a 256-character file.
+                            const bool otherNeedsNoFile = chars == 256 && page == 0 && !otherEdited;
+                            QTest::addRow("%spage %d onto %s, other page %s%s",
+                                          chars == 256 ? "256 characters: " : "", page + 1,
+                                          target.name, otherEdited ? "edited" : "not edited",
+                                          savedEdited ? "" : ", saved page not edited")
+                                    << chars << page << target.name << savedEdited << otherEdited
+                                    << (otherEdited || (target.holdsTheOtherPage && !otherNeedsNoFile));
+                        }
     }
     void pageSavedAloneCountsAsSavedOnlyWhileAFileHoldsTheOther()
     {
+        QFETCH(int, chars);
         QFETCH(int, page);
         QFETCH(QString, target);
+        QFETCH(bool, savedEdited);
         QFETCH(bool, otherEdited);
         QFETCH(bool, modifiedAfter);
         QTemporaryDir dir;
         const QString loaded = dir.filePath(QStringLiteral("loaded.mcm"));
         const QString whole = dir.filePath(QStringLiteral("whole.mcm"));
         const QString another = dir.filePath(QStringLiteral("another.mcm"));
-        const CharSet file = patternSet();
-        writeFile(loaded, mcmBytes(file));
+        writeFile(loaded, mcmBytes(patternSet(), 0, chars));
+        const CharSet file = readFile(loaded);
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         load(&w, loaded);
-        if (target.contains(QLatin1String("512-character save"))) {
+        const bool saved512 = target.contains(QLatin1String("512-character save"));
+        if (saved512) {
             pathField(&w)->setText(whole);
             QVERIFY(save(&w));
         }
@@ -1487,7 +1510,8 @@ private slots:
             edit(&w, 4, 2);
         }
         pageButton->setChecked(page == 1);
-        edit(&w, 9, 2);
+        if (savedEdited)
+            edit(&w, 9, 2);
         const CharSet set = snapshot(&w);
 
         QString targetPath = another;
@@ -1509,6 +1533,20 @@ private slots:
         for (int id = other * 256; id < other * 256 + 256; ++id)
             for (int i = 0; i < CharSet::RecordBytes; ++i)
                 QCOMPARE(points.byte(id, i), file.byte(id, i));
+        if (!modifiedAfter) {
+            // Counted as saved: the files that hold the pages give the set
+            // shown. The saved page is the target's first page; the other
+            // page is in the file that held it, and where the save wrote over
+            // that file, reading it gives the page as it gives any page the
+            // file lacks.
+            const CharSet savedPage = readFile(targetPath);
+            const CharSet otherPage = readFile(saved512 ? whole : loaded);
+            for (int k = 0; k < 256; ++k)
+                for (int i = 0; i < CharSet::RecordBytes; ++i) {
+                    QCOMPARE(set.byte(page * 256 + k, i), savedPage.byte(k, i));
+                    QCOMPARE(set.byte(other * 256 + k, i), otherPage.byte(other * 256 + k, i));
+                }
+        }
 
         MessageBoxAnswerer answerer(QMessageBox::Cancel);
         QCOMPARE(w.close(), !modifiedAfter);

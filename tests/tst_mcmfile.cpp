@@ -395,11 +395,15 @@ private slots:
     {
         const QByteArray half = writeBytes(pattern(), 0, 256);
         const CharSet cs = readBytes(half);
-        for (int id = 0; id < 256; ++id)
+        for (int id = 0; id < 256; ++id) {
             for (int i = 0; i < 54; ++i)
                 QCOMPARE(cs.byte(id, i), pattern().byte(id, i));
-        for (int id = 256; id < 512; ++id)
+            QVERIFY(!McmFile::isMissing(cs, id));
+        }
+        for (int id = 256; id < 512; ++id) {
             QVERIFY(allZero(cs, id));
+            QVERIFY(McmFile::isMissing(cs, id));
+        }
     }
 
     void fileCutShort()

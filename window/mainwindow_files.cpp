@@ -230,7 +230,13 @@ bool MainWindow::saveCharset()
         point.set = true;
         cell->setRestorePoint(point);
     }
-    modified = pageFiles[0].lost || pageFiles[1].lost
+    // A second page as a 256-character file gives it needs no file: the
+    // first page's file brings it back.
+    const CharSet now = charset();
+    bool secondPageAsMissing = true;
+    for (int id = 256; id < CharSet::CharCount && secondPageAsMissing; ++id)
+        secondPageAsMissing = McmFile::isMissing(now, id);
+    modified = pageFiles[0].lost || (pageFiles[1].lost && !secondPageAsMissing)
             || !std::all_of(chars.cbegin(), chars.cend(),
                             [](const McmChar *cell) { return cell->atRestorePoint(); });
     ui->pushButtonResetChar->setEnabled(true);
