@@ -1,6 +1,7 @@
 #include "mainwindowfixture.h"
 #include "mcmfile.h"
 #include "mcmlines.h"
+#include "startup.h"
 #include "testdata.h"
 #include "unprivileged.h"
 
@@ -16,7 +17,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -75,14 +75,14 @@ private:
     QTimer timer;
 };
 
-// Lowers the largest file this process may write, so that writing beyond it
-// fails as on a full disk.
+// Lowers the largest file this process may write. What a write beyond it
+// does is what the program's own start-up makes of it: the test sets up no
+// signal handling of its own.
 class FileSizeLimit
 {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &old);
         rlimit lowered = old;
         lowered.rlim_cur = bytes;
@@ -1653,6 +1653,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     Unprivileged::becomeNobodyIfAsked();
+    Startup::prepareProcess();
     QApplication app(argc, argv);
     tst_MainWindowFiles test;
     QTEST_SET_MAIN_SOURCE_PATH
