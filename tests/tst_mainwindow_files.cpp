@@ -513,17 +513,25 @@ private slots:
     void saveWritesTheWholeSet_data()
     {
         QTest::addColumn<QByteArray>("old");
-        QTest::newRow("new file") << QByteArray();
-        QTest::newRow("older, longer file") << QByteArray(400000, '1');
-        QTest::newRow("older, shorter file") << QByteArray("MAX7456\r\n");
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("new file") << QByteArray() << false;
+        QTest::newRow("older, longer file") << QByteArray(400000, '1') << false;
+        QTest::newRow("older, shorter file") << QByteArray("MAX7456\r\n") << false;
+        // The plain file that a link names takes the set; the link stays.
+        QTest::newRow("a link naming a font") << fileBytes(testData(QStringLiteral("inav-default.mcm")))
+                                              << true;
     }
     void saveWritesTheWholeSet()
     {
         QFETCH(QByteArray, old);
+        QFETCH(bool, throughLink);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("font.mcm"));
+        const QString linked = dir.filePath(QStringLiteral("linked.mcm"));
         if (!old.isEmpty())
-            writeFile(target, old);
+            writeFile(throughLink ? linked : target, old);
+        if (throughLink)
+            QVERIFY(QFile::link(linked, target));
         MainWindow w;
         load(&w, testData(QStringLiteral("betaflight-large.mcm")));
         edit(&w, 5, 2);
@@ -554,7 +562,11 @@ private slots:
         QVERIFY(button(&w, "pushButtonResetChar")->isEnabled());
         // The history stays.
         QVERIFY(button(&w, "pushButtonUndo")->isEnabled());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("font.mcm")});
+        QCOMPARE(QFileInfo(target).isSymLink(), throughLink);
+        QStringList entries{QStringLiteral("font.mcm")};
+        if (throughLink)
+            entries << QStringLiteral("linked.mcm");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), entries);
     }
 
     void saveMenuEntries()
