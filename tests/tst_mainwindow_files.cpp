@@ -724,30 +724,55 @@ private slots:
     }
 
     // A folder that takes no new file cannot hold the save's temporary file;
-    // the writable file in it is then written in place.
+    // the writable file in it is then written in place, and ends where the
+    // new contents end.
+    void writableFileInAReadOnlyFolder_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<bool>("pageAlone");
+        QTest::newRow("保存 over a 256-character file") << "betaflight-clarity.mcm" << false;
+        QTest::newRow("保存为256字库 over a 512-character file") << "inav-digital_nav.mcm" << true;
+    }
     void writableFileInAReadOnlyFolder()
     {
+        QFETCH(QString, font);
+        QFETCH(bool, pageAlone);
         RUN_UNPRIVILEGED_WHEN_ROOT();
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("font.mcm"));
-        writeFile(target, fileBytes(testData(QStringLiteral("betaflight-clarity.mcm"))));
+        writeFile(target, fileBytes(testData(font)));
         MainWindow w;
         load(&w, target);
         edit(&w, 3, 2);
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner);
+        });
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         QVERIFY(!isWritableByUs(dir.filePath(QStringLiteral("other.mcm"))));
 
-        MessageBoxAnswerer answerer(QMessageBox::Ok);
-        const bool saved = save(&w);
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                          | QFileDevice::ExeOwner));
+        // Yes to the file dialog's question about replacing the file.
+        MessageBoxAnswerer answerer(QMessageBox::Yes);
+        bool saved = true;
+        if (pageAlone) {
+            FileDialogAnswerer answer(target);
+            saveEntry(&w, 2)->trigger();
+            QVERIFY(answer.seen.shown);
+        } else {
+            saved = save(&w);
+        }
         QVERIFY(saved);
+        answerer.seen.removeIf([](const QString &box) { return box.startsWith(replaceQuestionStart); });
         QVERIFY(answerer.seen.isEmpty());
-        QList<QByteArray> expected =
-                characterLines(fileBytes(testData(QStringLiteral("betaflight-clarity.mcm"))));
+        QList<QByteArray> expected = characterLines(fileBytes(testData(font)));
         clearLines(expected, 3, whiteLine);
-        QCOMPARE(fileBytes(target), writtenFile(expected));
-        QVERIFY(!w.isModified());
+        if (pageAlone)
+            expected = expected.mid(0, 256 * 64);
+        const QByteArray written = fileBytes(target);
+        QCOMPARE(written.size(), McmFile::fileSize(pageAlone ? 256 : 512));
+        QCOMPARE(written, writtenFile(expected));
+        // The second page of the 512-character file is in no file now.
+        QCOMPARE(w.isModified(), pageAlone);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("font.mcm")});
     }
