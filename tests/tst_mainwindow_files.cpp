@@ -1501,6 +1501,8 @@ private slots:
             {"another file", false},
             {"the file of the last 512-character save", true},
             {"the loaded file after a 512-character save elsewhere", false},
+            // The same file, though its two paths differ as written.
+            {"the loaded file, loaded through a linked folder", true},
         };
         for (int chars : {512, 256})
             for (int page : {0, 1})
@@ -1531,10 +1533,15 @@ private slots:
         const QString another = dir.filePath(QStringLiteral("another.mcm"));
         writeFile(loaded, mcmBytes(patternSet(), 0, chars));
         const CharSet file = readFile(loaded);
+        QTemporaryDir links;
+        const QString linkedFolder = links.filePath(QStringLiteral("folder"));
+        QVERIFY(QFile::link(dir.path(), linkedFolder));
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        load(&w, loaded);
+        load(&w, target.endsWith(QLatin1String("linked folder"))
+                         ? linkedFolder + QStringLiteral("/loaded.mcm")
+                         : loaded);
         const bool saved512 = target.contains(QLatin1String("512-character save"));
         if (saved512) {
             pathField(&w)->setText(whole);
@@ -1552,8 +1559,7 @@ private slots:
         const CharSet set = snapshot(&w);
 
         QString targetPath = another;
-        if (target == QLatin1String("the loaded file")
-            || target.startsWith(QLatin1String("the loaded file after")))
+        if (target.startsWith(QLatin1String("the loaded file")))
             targetPath = loaded;
         else if (target == QLatin1String("the file of the last 512-character save"))
             targetPath = whole;
