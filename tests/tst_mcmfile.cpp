@@ -53,7 +53,8 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (++reads == failingRead || (failingRead > 0 && reads > failingRead))
+        ++reads;
+        if (failingRead > 0 && reads >= failingRead)
             return -1;
         const qsizetype end = bytes.indexOf('\n', at);
         const qint64 n = qMin(maxSize, (end < 0 ? bytes.size() : end + 1) - at);
@@ -446,9 +447,10 @@ private slots:
         QFETCH(bool, refused);
         FailingReader in(bytes, failingRead);
         const std::optional<CharSet> cs = McmFile::read(&in);
-        // The reads went as far as the failing one, or to the end of the set.
-        QVERIFY(failingRead == 0 || in.reads >= failingRead - 1);
         QCOMPARE(!cs, refused);
+        // The reader stops at the failing read.
+        if (refused)
+            QCOMPARE(in.reads, failingRead);
         if (cs)
             QVERIFY(*cs == readBytes(bytes));
     }
