@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -26,8 +27,13 @@ QByteArray charBlock(const CharSet &cs, int id);
 // Reads a whole set from a device open for reading, until a read gives
 // nothing (a pipe may have no data yet and still more to come). The first
 // line is skipped whatever it holds; characters missing at the end come out
-// with all pixel bytes zero and the filler 0x55.
-CharSet read(QIODevice *in);
+// with all pixel bytes zero and the filler 0x55. Nothing when a read fails
+// before the device's end: the rest of the file is not known to be missing.
+std::optional<CharSet> read(QIODevice *in);
+
+// Whether character id of cs is what read() gives a character that the file
+// lacks.
+bool isMissing(const CharSet &cs, int id);
 
 // Writes the header and the characters first .. first + count - 1 of cs as the
 // file's characters 0 .. count - 1, calling afterEach once per character.

@@ -14,7 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                static_cast<qsizetype>(size));
     QBuffer in(&input);
     in.open(QIODevice::ReadOnly);
-    const CharSet cs = McmFile::read(&in);
+    // A buffer's reads never fail.
+    const std::optional<CharSet> read = McmFile::read(&in);
+    if (!read)
+        std::abort();
+    const CharSet cs = *read;
 
     QByteArray written;
     written.reserve(McmFile::fileSize(CharSet::CharCount));
@@ -24,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         || out.size() != McmFile::fileSize(CharSet::CharCount))
         std::abort();
     out.seek(0);
-    if (McmFile::read(&out) != cs)
+    const std::optional<CharSet> back = McmFile::read(&out);
+    if (!back || *back != cs)
         std::abort();
     return 0;
 }

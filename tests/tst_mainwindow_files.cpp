@@ -2,6 +2,7 @@
 #include "mainwindowfixture.h"
 #include "mcmfile.h"
 #include "mcmlines.h"
+#include "startup.h"
 #include "testdata.h"
 #include "unprivileged.h"
 
@@ -17,7 +18,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -76,14 +76,14 @@ private:
     QTimer timer;
 };
 
-// Lowers the largest file this process may write, so that writing beyond it
-// fails as on a full disk.
+// Lowers the largest file this process may write. What a write beyond it
+// does is what the program's own start-up makes of it: the test sets up no
+// signal handling of its own.
 class FileSizeLimit
 {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &old);
         rlimit lowered = old;
         lowered.rlim_cur = bytes;
@@ -234,6 +234,16 @@ private:
         McmFile::write(&buffer, cs, first, count);
         return buffer.data();
     }
+    // The set a file loads as.
+    static CharSet readFile(const QString &path)
+    {
+        QFile f(path);
+        const std::optional<CharSet> cs =
+                f.open(QIODevice::ReadOnly) ? McmFile::read(&f) : std::nullopt;
+        if (!cs)
+            qFatal("cannot read %s", qPrintable(path));
+        return *cs;
+    }
     static QLineEdit *pathField(MainWindow *w) { return part<QLineEdit>(w, "lineEditMcmPath"); }
     static QPushButton *button(MainWindow *w, const char *name) { return part<QPushButton>(w, name); }
     static QAction *saveEntry(MainWindow *w, int i)
@@ -347,6 +357,8 @@ private slots:
         QTest::newRow("unreadable file") << "unreadable";
         QTest::newRow("FIFO") << "FIFO";
         QTest::newRow("device") << "/dev/zero";
+        // A plain file whose reads fail, as on a failing disk.
+        QTest::newRow("read error") << "/proc/self/mem";
     }
     void loadFailureChangesNothing()
     {
@@ -370,14 +382,17 @@ private slots:
         pathField(&w)->setText(QStringLiteral("typed.mcm"));
         edit(&w, 3, 2);
         const CharSet before = snapshot(&w);
+        const CharSet points = restorePoints(&w, 0);
 
         MessageBoxAnswerer answerer(QMessageBox::Ignore);
         load(&w, path);
         QCOMPARE(answerer.seen, (QStringList{saveQuestion, readFailure}));
         QVERIFY(snapshot(&w) == before);
+        QVERIFY(restorePoints(&w, 0) == points);
         QCOMPARE(pathField(&w)->text(), QStringLiteral("typed.mcm"));
         QVERIFY(button(&w, "pushButtonUndo")->isEnabled());
         QVERIFY(!button(&w, "pushButtonResetChar")->isEnabled());
+        QVERIFY(w.isModified());
         QVERIFY2(!unblocker.needed, "the load waited for a writer");
     }
 
@@ -441,17 +456,25 @@ private slots:
     void saveWritesTheWholeSet_data()
     {
         QTest::addColumn<QByteArray>("old");
-        QTest::newRow("new file") << QByteArray();
-        QTest::newRow("older, longer file") << QByteArray(400000, '1');
-        QTest::newRow("older, shorter file") << QByteArray("MAX7456\r\n");
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("new file") << QByteArray() << false;
+        QTest::newRow("older, longer file") << QByteArray(400000, '1') << false;
+        QTest::newRow("older, shorter file") << QByteArray("MAX7456\r\n") << false;
+        // The plain file that a link names takes the set; the link stays.
+        QTest::newRow("a link naming a font") << fileBytes(testData(QStringLiteral("inav-default.mcm")))
+                                              << true;
     }
     void saveWritesTheWholeSet()
     {
         QFETCH(QByteArray, old);
+        QFETCH(bool, throughLink);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("font.mcm"));
+        const QString linked = dir.filePath(QStringLiteral("linked.mcm"));
         if (!old.isEmpty())
-            writeFile(target, old);
+            writeFile(throughLink ? linked : target, old);
+        if (throughLink)
+            QVERIFY(QFile::link(linked, target));
         MainWindow w;
         load(&w, testData(QStringLiteral("betaflight-large.mcm")));
         edit(&w, 5, 2);
@@ -482,7 +505,11 @@ private slots:
         QVERIFY(button(&w, "pushButtonResetChar")->isEnabled());
         // The history stays.
         QVERIFY(button(&w, "pushButtonUndo")->isEnabled());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("font.mcm")});
+        QCOMPARE(QFileInfo(target).isSymLink(), throughLink);
+        QStringList entries{QStringLiteral("font.mcm")};
+        if (throughLink)
+            entries << QStringLiteral("linked.mcm");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), entries);
     }
 
     void saveMenuEntries()
@@ -640,30 +667,55 @@ private slots:
     }
 
     // A folder that takes no new file cannot hold the save's temporary file;
-    // the writable file in it is then written in place.
+    // the writable file in it is then written in place, and ends where the
+    // new contents end.
+    void writableFileInAReadOnlyFolder_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<bool>("pageAlone");
+        QTest::newRow("保存 over a 256-character file") << "betaflight-clarity.mcm" << false;
+        QTest::newRow("保存为256字库 over a 512-character file") << "inav-digital_nav.mcm" << true;
+    }
     void writableFileInAReadOnlyFolder()
     {
+        QFETCH(QString, font);
+        QFETCH(bool, pageAlone);
         RUN_UNPRIVILEGED_WHEN_ROOT();
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("font.mcm"));
-        writeFile(target, fileBytes(testData(QStringLiteral("betaflight-clarity.mcm"))));
+        writeFile(target, fileBytes(testData(font)));
         MainWindow w;
         load(&w, target);
         edit(&w, 3, 2);
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner);
+        });
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         QVERIFY(!isWritableByUs(dir.filePath(QStringLiteral("other.mcm"))));
 
-        MessageBoxAnswerer answerer(QMessageBox::Ok);
-        const bool saved = save(&w);
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                          | QFileDevice::ExeOwner));
+        // Yes to the file dialog's question about replacing the file.
+        MessageBoxAnswerer answerer(QMessageBox::Yes);
+        bool saved = true;
+        if (pageAlone) {
+            FileDialogAnswerer answer(target);
+            saveEntry(&w, 2)->trigger();
+            QVERIFY(answer.seen.shown);
+        } else {
+            saved = save(&w);
+        }
         QVERIFY(saved);
+        answerer.seen.removeIf([](const QString &box) { return box.startsWith(replaceQuestionStart); });
         QVERIFY(answerer.seen.isEmpty());
-        QList<QByteArray> expected =
-                characterLines(fileBytes(testData(QStringLiteral("betaflight-clarity.mcm"))));
+        QList<QByteArray> expected = characterLines(fileBytes(testData(font)));
         clearLines(expected, 3, whiteLine);
-        QCOMPARE(fileBytes(target), writtenFile(expected));
-        QVERIFY(!w.isModified());
+        if (pageAlone)
+            expected = expected.mid(0, 256 * 64);
+        const QByteArray written = fileBytes(target);
+        QCOMPARE(written.size(), McmFile::fileSize(pageAlone ? 256 : 512));
+        QCOMPARE(written, writtenFile(expected));
+        // The second page of the 512-character file is in no file now.
+        QCOMPARE(w.isModified(), pageAlone);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("font.mcm")});
     }
@@ -1374,11 +1426,14 @@ private slots:
     // After a page is saved alone, the set counts as saved only while some
     // file still holds the other page: writing the page over the file that
     // held the other one leaves the set modified, and that page keeps its
-    // restore points.
+    // restore points. A second page as a 256-character file leaves it, black,
+    // needs no file: a reload brings it back.
     void pageSavedAloneCountsAsSavedOnlyWhileAFileHoldsTheOther_data()
     {
+        QTest::addColumn<int>("chars");
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("savedEdited");
         QTest::addColumn<bool>("otherEdited");
         QTest::addColumn<bool>("modifiedAfter");
         const struct {
@@ -1389,32 +1444,49 @@ private slots:
             {"another file", false},
             {"the file of the last 512-character save", true},
             {"the loaded file after a 512-character save elsewhere", false},
+            // The same file, though its two paths differ as written.
+            {"the loaded file, loaded through a linked folder", true},
         };
-        for (int page : {0, 1})
-            for (const auto &target : targets)
-                for (bool otherEdited : {false, true})
-                    QTest::addRow("page %d onto %s, other page %s", page + 1, target.name,
-                                  otherEdited ? "edited" : "not edited")
-                            << page << target.name << otherEdited
-                            << (otherEdited || target.holdsTheOtherPage);
+        for (int chars : {512, 256})
+            for (int page : {0, 1})
+                for (const auto &target : targets)
+                    for (bool savedEdited : {true, false})
+                        for (bool otherEdited : {false, true}) {
+                            // The black second page of a 256-character file.
+                            const bool otherNeedsNoFile = chars == 256 && page == 0 && !otherEdited;
+                            QTest::addRow("%spage %d onto %s, other page %s%s",
+                                          chars == 256 ? "256 characters: " : "", page + 1,
+                                          target.name, otherEdited ? "edited" : "not edited",
+                                          savedEdited ? "" : ", saved page not edited")
+                                    << chars << page << target.name << savedEdited << otherEdited
+                                    << (otherEdited || (target.holdsTheOtherPage && !otherNeedsNoFile));
+                        }
     }
     void pageSavedAloneCountsAsSavedOnlyWhileAFileHoldsTheOther()
     {
+        QFETCH(int, chars);
         QFETCH(int, page);
         QFETCH(QString, target);
+        QFETCH(bool, savedEdited);
         QFETCH(bool, otherEdited);
         QFETCH(bool, modifiedAfter);
         QTemporaryDir dir;
         const QString loaded = dir.filePath(QStringLiteral("loaded.mcm"));
         const QString whole = dir.filePath(QStringLiteral("whole.mcm"));
         const QString another = dir.filePath(QStringLiteral("another.mcm"));
-        const CharSet file = patternSet();
-        writeFile(loaded, mcmBytes(file));
+        writeFile(loaded, mcmBytes(patternSet(), 0, chars));
+        const CharSet file = readFile(loaded);
+        QTemporaryDir links;
+        const QString linkedFolder = links.filePath(QStringLiteral("folder"));
+        QVERIFY(QFile::link(dir.path(), linkedFolder));
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        load(&w, loaded);
-        if (target.contains(QLatin1String("512-character save"))) {
+        load(&w, target.endsWith(QLatin1String("linked folder"))
+                         ? linkedFolder + QStringLiteral("/loaded.mcm")
+                         : loaded);
+        const bool saved512 = target.contains(QLatin1String("512-character save"));
+        if (saved512) {
             pathField(&w)->setText(whole);
             QVERIFY(save(&w));
         }
@@ -1425,12 +1497,12 @@ private slots:
             edit(&w, 4, 2);
         }
         pageButton->setChecked(page == 1);
-        edit(&w, 9, 2);
+        if (savedEdited)
+            edit(&w, 9, 2);
         const CharSet set = snapshot(&w);
 
         QString targetPath = another;
-        if (target == QLatin1String("the loaded file")
-            || target.startsWith(QLatin1String("the loaded file after")))
+        if (target.startsWith(QLatin1String("the loaded file")))
             targetPath = loaded;
         else if (target == QLatin1String("the file of the last 512-character save"))
             targetPath = whole;
@@ -1447,6 +1519,20 @@ private slots:
         for (int id = other * 256; id < other * 256 + 256; ++id)
             for (int i = 0; i < CharSet::RecordBytes; ++i)
                 QCOMPARE(points.byte(id, i), file.byte(id, i));
+        if (!modifiedAfter) {
+            // Counted as saved: the files that hold the pages give the set
+            // shown. The saved page is the target's first page; the other
+            // page is in the file that held it, and where the save wrote over
+            // that file, reading it gives the page as it gives any page the
+            // file lacks.
+            const CharSet savedPage = readFile(targetPath);
+            const CharSet otherPage = readFile(saved512 ? whole : loaded);
+            for (int k = 0; k < 256; ++k)
+                for (int i = 0; i < CharSet::RecordBytes; ++i) {
+                    QCOMPARE(set.byte(page * 256 + k, i), savedPage.byte(k, i));
+                    QCOMPARE(set.byte(other * 256 + k, i), otherPage.byte(other * 256 + k, i));
+                }
+        }
 
         MessageBoxAnswerer answerer(QMessageBox::Cancel);
         QCOMPARE(w.close(), !modifiedAfter);
@@ -1553,6 +1639,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     Unprivileged::becomeNobodyIfAsked();
+    Startup::prepareProcess();
     QApplication app(argc, argv);
     tst_MainWindowFiles test;
     QTEST_SET_MAIN_SOURCE_PATH

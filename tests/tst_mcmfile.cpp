@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #include <sys/stat.h>
@@ -37,6 +38,39 @@ private:
     qint64 room;
 };
 
+// A device over some bytes that hands out one line a read, and whose nth
+// read and every read after it fail, as reads do at a disk's bad block.
+class FailingReader : public QIODevice
+{
+public:
+    FailingReader(const QByteArray &bytes, int failingRead) : bytes(bytes), failingRead(failingRead)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return bytes.size(); }
+    int reads = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        ++reads;
+        if (failingRead > 0 && reads >= failingRead)
+            return -1;
+        const qsizetype end = bytes.indexOf('\n', at);
+        const qint64 n = qMin(maxSize, (end < 0 ? bytes.size() : end + 1) - at);
+        std::memcpy(data, bytes.constData() + at, n);
+        at += n;
+        return n;
+    }
+    qint64 readLineData(char *data, qint64 maxSize) override { return readData(data, maxSize); }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray bytes;
+    int failingRead; // 0: none fails
+    qsizetype at = 0;
+};
+
 class tst_McmFile : public QObject
 {
     Q_OBJECT
@@ -53,7 +87,10 @@ private:
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        return McmFile::read(&buffer);
+        const std::optional<CharSet> cs = McmFile::read(&buffer);
+        if (!cs)
+            qFatal("reading from a buffer failed");
+        return *cs;
     }
     static QByteArray writeBytes(const CharSet &cs, int first = 0, int count = 512)
     {
@@ -306,12 +343,13 @@ private slots:
         });
         QFile in(fifo);
         const bool opened = in.open(QIODevice::ReadOnly);
-        const CharSet cs = opened ? McmFile::read(&in) : CharSet();
+        const std::optional<CharSet> cs = opened ? McmFile::read(&in) : std::nullopt;
         // A reader that stopped early must not leave the writer waiting.
         in.close();
         writer.join();
         QVERIFY(opened);
-        QVERIFY(cs == readBytes(original));
+        QVERIFY(cs);
+        QVERIFY(*cs == readBytes(original));
     }
 
     void lineEndingsAndBlanksDoNotMatter_data()
@@ -358,11 +396,15 @@ private slots:
     {
         const QByteArray half = writeBytes(pattern(), 0, 256);
         const CharSet cs = readBytes(half);
-        for (int id = 0; id < 256; ++id)
+        for (int id = 0; id < 256; ++id) {
             for (int i = 0; i < 54; ++i)
                 QCOMPARE(cs.byte(id, i), pattern().byte(id, i));
-        for (int id = 256; id < 512; ++id)
+            QVERIFY(!McmFile::isMissing(cs, id));
+        }
+        for (int id = 256; id < 512; ++id) {
             QVERIFY(allZero(cs, id));
+            QVERIFY(McmFile::isMissing(cs, id));
+        }
     }
 
     void fileCutShort()
@@ -378,6 +420,39 @@ private slots:
         }
         for (int id = 11; id < 512; ++id)
             QVERIFY(allZero(cs, id));
+    }
+
+    // A read that fails is not the end of the file: the set is refused,
+    // wherever the failure comes. Reads that give nothing at the end, or
+    // none failing before the set is complete, still read as a file.
+    void failedReadRefusesTheSet_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("failingRead");
+        QTest::addColumn<bool>("refused");
+        const QByteArray full = writeBytes(pattern());
+        const QByteArray half = writeBytes(pattern(), 0, 256);
+        const int lastLine = 1 + 512 * 64;
+        QTest::newRow("the first read") << full << 1 << true;
+        QTest::newRow("in the middle of character 200") << full << 1 + 200 * 64 + 30 << true;
+        QTest::newRow("the last line") << full << lastLine << true;
+        QTest::newRow("the last line of a 256-character file") << half << 1 + 256 * 64 << true;
+        QTest::newRow("none before the set is complete") << full << lastLine + 1 << false;
+        QTest::newRow("none, 256 characters") << half << 0 << false;
+    }
+    void failedReadRefusesTheSet()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, failingRead);
+        QFETCH(bool, refused);
+        FailingReader in(bytes, failingRead);
+        const std::optional<CharSet> cs = McmFile::read(&in);
+        QCOMPARE(!cs, refused);
+        // The reader stops at the failing read.
+        if (refused)
+            QCOMPARE(in.reads, failingRead);
+        if (cs)
+            QVERIFY(*cs == readBytes(bytes));
     }
 
     void emptyFileReadsAllBlack()

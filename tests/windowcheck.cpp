@@ -193,7 +193,14 @@ int main(int argc, char *argv[])
     // same page drawn from the same file in this process, and must not be empty.
     QFile file(mcmPath);
     file.open(QIODevice::ReadOnly);
-    const CharSet fromFile = McmFile::read(&file);
+    const std::optional<CharSet> read = McmFile::read(&file);
+    if (!read) {
+        check(false, "the file reads in this process too");
+        editor.kill();
+        editor.waitForFinished();
+        return 1;
+    }
+    const CharSet fromFile = *read;
     int agree = 0, total = 0, agreeFile = 0;
     QSet<int> shades;
     for (int cell = 0; cell < 256; cell += 7) {

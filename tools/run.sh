@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the editor and starts it.
+# Builds the editor and what it needs (no tests or benchmarks), then starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/build.sh
-exec ./build/fontwright
+BUILD_TARGET=fontwright bash tools/build.sh
+exec "${BUILD_DIR:-build}/fontwright"

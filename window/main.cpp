@@ -5,6 +5,7 @@
 
 int main(int argc, char *argv[])
 {
+    Startup::prepareProcess();
     QApplication app(argc, argv);
     Startup::prepareApplication(app);
     MainWindow window;

@@ -101,11 +101,17 @@ bool MainWindow::populateScene(QString path)
         warnCannotOpen();
         return false;
     }
-    const CharSet cs = McmFile::read(&file);
-    qDebug("get mcm file data");
+    // A read that fails part-way is not a short file: what it would load is
+    // not the file's.
+    const std::optional<CharSet> cs = McmFile::read(&file);
     file.close();
+    if (!cs) {
+        warnCannotOpen();
+        return;
+    }
+    qDebug("get mcm file data");
 
-    populateScene(cs);
+    populateScene(*cs);
     for (McmChar *cell : std::as_const(chars)) {
         cell->updatePos();
         cell->backup();
@@ -207,7 +213,13 @@ bool MainWindow::saveCharset()
         point.set = true;
         cell->setRestorePoint(point);
     }
-    modified = pageFiles[0].lost || pageFiles[1].lost
+    // A second page as a 256-character file gives it needs no file: the
+    // first page's file brings it back.
+    const CharSet now = charset();
+    bool secondPageAsMissing = true;
+    for (int id = 256; id < CharSet::CharCount && secondPageAsMissing; ++id)
+        secondPageAsMissing = McmFile::isMissing(now, id);
+    modified = pageFiles[0].lost || (pageFiles[1].lost && !secondPageAsMissing)
             || !std::all_of(chars.cbegin(), chars.cend(),
                             [](const McmChar *cell) { return cell->atRestorePoint(); });
     ui->pushButtonResetChar->setEnabled(true);

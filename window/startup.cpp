@@ -4,7 +4,14 @@
 #include <QFile>
 #include <QFont>
 
+#include <csignal>
+
 namespace Startup {
+
+void prepareProcess()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 void prepareApplication(QApplication &app)
 {

@@ -5,9 +5,14 @@
 
 class QApplication;
 
-// What the program sets up before its first window: fonts and the style
-// sheet. Tests call it too, so that they see what the user sees.
+// What the program sets up before its first window: the process's signal
+// handling, fonts and the style sheet. Tests call it too, so that they see
+// what the user sees.
 namespace Startup {
+
+// Makes a write beyond the file-size limit fail, as one on a full disk does,
+// instead of ending the program: a save then reports it and keeps the edits.
+void prepareProcess();
 
 // Maps the fonts the program's texts name to installed CJK fonts and applies
 // the application style sheet.
