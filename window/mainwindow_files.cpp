@@ -107,7 +107,7 @@ bool MainWindow::populateScene(QString path)
     file.close();
     if (!cs) {
         warnCannotOpen();
-        return;
+        return false;
     }
     qDebug("get mcm file data");
 
