@@ -266,24 +266,32 @@ void MyScene::drawPictureLayer(QPainter *painter, const QRectF &exposed)
         QImage display;
         if (!picture->isNull() && !displaySize.isEmpty())
             display = picture->scaled(displaySize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        painter->save();
-        painter->translate(picturePos);
+        // The cells the commit rewrites show what it writes into them, which
+        // the scaled picture only comes near; the scaled picture shows only
+        // where it reaches beyond them.
+        const QList<QGraphicsItem *> cells = cellsUnder(*this, picturePos, pictureSize);
+        // The cells stand on a grid, so those under the picture fill a rectangle.
+        QRectF rewritten;
+        for (const QGraphicsItem *cell : cells)
+            rewritten |= cell->sceneBoundingRect();
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) {
+                const QRectF at(picturePos + QPointF(x, y), QSizeF(1, 1));
+                if (!at.intersects(near) || rewritten.contains(at))
+                    continue;
                 const QRgb c = display.valid(x, y) ? display.pixel(x, y) : 0;
                 const int v = display.valid(x, y) ? quantise(c, colourRange) : 1;
-                painter->fillRect(QRectF(x, y, 1, 1), colorTable[v]);
+                painter->fillRect(at, colorTable[v]);
             }
-        painter->restore();
-        // The cells the commit rewrites show what it writes into them, which
-        // the scaled picture above only comes near.
-        const QList<QGraphicsItem *> cells = cellsUnder(*this, picturePos, pictureSize);
-        for (const QGraphicsItem *cell : cells)
+        for (const QGraphicsItem *cell : cells) {
+            if (!cell->sceneBoundingRect().intersects(near))
+                continue;
             for (int x = 0; x < McmChar::Width; ++x)
                 for (int y = 0; y < McmChar::Height; ++y) {
                     const QPointF at = cell->pos() + QPointF(x, y);
                     painter->fillRect(QRectF(at, QSizeF(1, 1)), colorTable[writtenValue(at)]);
                 }
+        }
         return;
     }
 

@@ -245,6 +245,18 @@ void Picture_Commit192x288(benchmark::State &state)
 }
 BENCHMARK(Picture_Commit192x288)->Unit(benchmark::kMillisecond);
 
+void Picture_PreviewRepaint192x288(benchmark::State &state)
+{
+    scene()->addEditImage(testPicture(), QPointF(0, 0));
+    scene()->previewMode(true);
+    QImage target(400, 592, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        renderSetView(target);
+    scene()->previewMode(false);
+    scene()->saveImage(true);
+}
+BENCHMARK(Picture_PreviewRepaint192x288)->Unit(benchmark::kMillisecond);
+
 // ---- start-up ---------------------------------------------------------
 
 void Startup_Baseline_PlainWindow(benchmark::State &state)

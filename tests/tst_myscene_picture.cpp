@@ -916,14 +916,12 @@ private slots:
         QVERIFY(page.show());
         // Black, white, the grey between them and transparent, in no period
         // that a scaling keeps.
-        page.scene.addEditImage(makePixmap(30, 30,
-                                           [](int x, int y) {
-                                               const QRgb c[] = {qRgb(0, 0, 0), qRgb(255, 255, 255),
-                                                                 qRgb(127, 127, 127),
-                                                                 qRgba(0, 0, 0, 0)};
-                                               return c[(x * 5 + y * 3 + x * y / 4) % 4];
-                                           }),
-                                pos);
+        const QPixmap picture = makePixmap(30, 30, [](int x, int y) {
+            const QRgb c[] = {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(127, 127, 127),
+                              qRgba(0, 0, 0, 0)};
+            return c[(x * 5 + y * 3 + x * y / 4) % 4];
+        });
+        page.scene.addEditImage(picture, pos);
         if (size != QSizeF(30, 30)) {
             page.press(pos + QPointF(30, 30));
             page.drag(pos + QPointF(size.width(), size.height()));
@@ -965,6 +963,36 @@ private slots:
                                         .arg(wrong)
                                         .arg(cells.size() * 216)
                                         .arg(first)));
+
+        // Beyond the page no cell is rewritten, and the preview shows the
+        // picture scaled to its rounded size. At 1x a half unit shares its
+        // device pixel with the next.
+        const QPointF devicePos = pos * zoom;
+        if (devicePos != QPointF(qRound(devicePos.x()), qRound(devicePos.y())))
+            return;
+        const QImage display =
+            picture.toImage().scaled(qRound(size.width()), qRound(size.height()),
+                                     Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QRectF pageRect(0, 0, 192, 288);
+        int beyond = 0;
+        for (int x = 0; x < display.width(); ++x)
+            for (int y = 0; y < display.height(); ++y) {
+                const QRectF at(pos + QPointF(x, y), QSizeF(1, 1));
+                const QPoint centre = page.view.mapFromScene(at.center());
+                if (at.intersects(pageRect) || !shot.rect().contains(centre))
+                    continue;
+                const QRgb c = display.pixel(x, y);
+                const int v = qAlpha(c) == 0 ? 1 : qRed(c) == 0 ? 0 : qRed(c) == 255 ? 2 : 1;
+                ++beyond;
+                QVERIFY2(shot.pixel(centre) == colours[v],
+                         qPrintable(QStringLiteral("picture pixel (%1, %2) beyond the page shows %3")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(QColor(shot.pixel(centre)).name())));
+            }
+        // Only what lies to the right of the page and below it is in the view.
+        QCOMPARE(beyond > 0,
+                 pos.x() > 0 && (pos.x() + size.width() > 192 || pos.y() + size.height() > 288));
     }
 
     // A picture that is nothing but a line, and a ratio without area.
